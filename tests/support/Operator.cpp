@@ -1,0 +1,86 @@
+#include "Operator.h"
+
+#include "FakePanel.h"
+#include "MainU.h"
+#include "ModalCatcher.h"
+#include "PtyPanel.h"
+#include "platform/ComboBox.h"
+#include "platform/TIdTCPClient.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace Operator {
+
+void Click(const QWidget* form, const char* name)
+{
+    QTest::mouseClick(Find<>(form, name), Qt::LeftButton);
+}
+
+void Type(const QWidget* form, const char* name, const QString& text)
+{
+    QWidget* control = Find<>(form, name);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(control, Qt::Key_Delete);
+    else
+        QTest::keyClicks(control, text);
+}
+
+void Pick(TComboBox* list, int index)
+{
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitForWindowExposed(view->window()))
+        qFatal("the drop-down of %s did not open", qPrintable(list->objectName()));
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+void Pick(const QWidget* form, const char* list, int index)
+{
+    Pick(Find<TComboBox>(form, list), index);
+}
+
+void PressEnter(const QWidget* form, const char* name)
+{
+    QWidget* control = Find<>(form, name);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Return);
+}
+
+void ConnectTcp(TForm1& form, const FakePanel& panel, const QString& address)
+{
+    Type(&form, "CBIP", address);
+    form.Cli1->Port = panel.Port();
+    Click(&form, "Button1");
+}
+
+void OpenSerial(TForm1& form, const PtyPanel& panel, ModalCatcher& catcher)
+{
+    catcher.AnswerPortDialog(panel.SlavePath());
+    Click(&form, "Button10");
+}
+
+QStringList Usable(const QWidget* form)
+{
+    QStringList names;
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        const bool takesInput = qobject_cast<QAbstractButton*>(control) ||
+                                qobject_cast<QLineEdit*>(control) ||
+                                qobject_cast<QComboBox*>(control);
+        if (takesInput && !control->objectName().isEmpty() &&
+            !qobject_cast<QComboBox*>(control->parentWidget()) && control->isEnabled())
+            names << control->objectName();
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace Operator

@@ -9,12 +9,13 @@
 TApdComPort::TApdComPort(QWidget* owner) : QObject(owner), m_owner(owner)
 {
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (!m_port.isOpen() ||
+        // Only the first failure counts: dropping the output flushes the dead device, which
+        // fails and reports here again.
+        if (!m_port.isOpen() || !m_deviceFailure.isEmpty() ||
             (error != QSerialPort::WriteError && error != QSerialPort::ResourceError))
             return;
-        if (m_deviceFailure.isEmpty())
-            m_deviceFailure =
-                QStringLiteral("Serial port %1 failed: %2").arg(PortName, m_port.errorString());
+        m_deviceFailure =
+            QStringLiteral("Serial port %1 failed: %2").arg(PortName, m_port.errorString());
         // Nothing queued can reach the line any more; dropping it stops further writes.
         m_port.clear(QSerialPort::Output);
     });

@@ -6,6 +6,14 @@
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
+    // When editing finishes (Return, the focus leaving, the drop-down opening) QComboBox
+    // selects the item the text names and reports it as activated. The operator picked
+    // nothing then, so that must raise no change: the guard is set before QComboBox's own
+    // handler of editingFinished runs and cleared after it.
+    auto* edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_finishingEdit = true; });
+    setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { m_finishingEdit = false; });
     setInsertPolicy(QComboBox::NoInsert);
     // Completion is done here, so that one keystroke makes exactly one change event.
     setCompleter(nullptr);
@@ -48,5 +56,6 @@ void TComboBox::TextEdited(const QString& text)
 void TComboBox::Picked(int index)
 {
     m_itemIndex = index;
-    emit OnChange();
+    if (!m_finishingEdit)
+        emit OnChange();
 }

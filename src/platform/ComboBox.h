@@ -32,4 +32,5 @@ private:
 
     int m_itemIndex = -1;
     bool m_typing = false;
+    bool m_finishingEdit = false;
 };

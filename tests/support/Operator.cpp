@@ -57,7 +57,13 @@ void PressEnter(const QWidget* form, const char* name)
 
 void ConnectTcp(TForm1& form, const FakePanel& panel, const QString& address)
 {
+    // Tests reach loopback only: never click "Connect" unless the client is aimed there.
+    if (!address.startsWith(QLatin1String("127.")) && address != QLatin1String("localhost"))
+        qFatal("ConnectTcp: %s is not a loopback address", qPrintable(address));
     Type(&form, "CBIP", address);
+    if (form.Cli1->Host != address)
+        qFatal("ConnectTcp: the client's host is %s, not %s", qPrintable(form.Cli1->Host),
+               qPrintable(address));
     form.Cli1->Port = panel.Port();
     Click(&form, "Button1");
 }

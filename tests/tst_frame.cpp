@@ -53,19 +53,6 @@ const Group& GroupNamed(bool serial)
     return serial ? Serial : Tcp;
 }
 
-// Operator::Type for any text: QTest's key clicks carry ASCII only.
-void TypeAnyText(const TForm1& form, const char* name, const QString& text)
-{
-    QWidget* control = Operator::Find<>(&form, name);
-    Operator::Type(&form, name, QString());
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(control, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 QString EditText(const TForm1& form, const char* name)
 {
     return Operator::Find<QLineEdit>(&form, name)->text();
@@ -287,7 +274,7 @@ void tst_frame::rewriteGoesByPositionAlone()
     const Group& group = GroupNamed(serial);
     Bench bench;
     auto* edit = Operator::Find<QLineEdit>(&bench.form, group.edit);
-    TypeAnyText(bench.form, group.edit, text);
+    Operator::Type(&bench.form, group.edit, text);
     QCOMPARE(edit->text(), text);
 
     for (int i = 0; i + 1 < picks.size(); i += 2) {

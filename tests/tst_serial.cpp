@@ -56,20 +56,6 @@ QByteArray Pattern(int size)
     return text;
 }
 
-// Operator::Type, but also for characters beyond ASCII, which keyClicks cannot type.
-void TypeLatin1(QWidget* form, const char* name, const QString& text)
-{
-    Type(form, name, QString());
-    QWidget* control = Find<>(form, name);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(control, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, control, Qt::Key(c.toUpper().unicode()), QString(c),
-                                Qt::NoModifier);
-    }
-}
-
 double CpuSeconds()
 {
     rusage usage{};
@@ -283,7 +269,7 @@ void SerialChannel::sendPutsEditTextOnLine()
     PtyPanel pty;
     OpenSerial(form, pty, catcher);
     if (retype)
-        TypeLatin1(&form, "Edit3", typed);
+        Type(&form, "Edit3", typed);
     QCOMPARE(ToAnsi(Find<QLineEdit>(&form, "Edit3")->text()), line);
 
     Click(&form, "Button11");

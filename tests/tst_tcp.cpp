@@ -52,22 +52,6 @@ struct SigPipeDefault
     void (*previous)(int);
 };
 
-// Types text into the focused control key by key, also characters no key of QTest names.
-void TypeText(QWidget* control, const QString& text)
-{
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(control, Qt::Key_Delete);
-    for (const QChar character : text) {
-        if (character.unicode() < 0x80)
-            QTest::keyClick(control, char(character.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(character),
-                                Qt::NoModifier);
-    }
-}
-
 QLineEdit* HostText(const TForm1& form)
 {
     return Find<TComboBox>(&form, "CBIP")->lineEdit();
@@ -171,7 +155,7 @@ void tst_tcp::send()
     catcher.Clear();
 
     if (retype) {
-        TypeText(Find<>(&form, "Edit1"), typed);
+        Type(&form, "Edit1", typed);
         QCOMPARE(Find<QLineEdit>(&form, "Edit1")->text(), typed);
     }
     Click(&form, "Button8");

@@ -29,8 +29,14 @@ void Type(const QWidget* form, const char* name, const QString& text)
     QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty())
         QTest::keyClick(control, Qt::Key_Delete);
-    else
-        QTest::keyClicks(control, text);
+    // QTest's key table covers ASCII only; other characters arrive as the text of a key.
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80)
+            QTest::keyClick(control, char(character.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(character),
+                                Qt::NoModifier);
+    }
 }
 
 void Pick(TComboBox* list, int index)

@@ -94,10 +94,11 @@ QString TApdComPort::OpenFailure() const
 
 void TApdComPort::SendText(const AnsiString& text)
 {
-    if (!m_deviceFailure.isEmpty())
-        throw ESerialError(m_deviceFailure);
+    // An empty text queues nothing, so it has nothing to report either.
     if (text.isEmpty())
         return;
+    if (!m_deviceFailure.isEmpty())
+        throw ESerialError(m_deviceFailure);
     const qint64 free = OutSize - m_port.bytesToWrite();
     if (text.size() > free)
         throw ESerialError(QStringLiteral("Serial output buffer full: %1 bytes do not fit in "

@@ -1,0 +1,426 @@
+// The Enter key: a focused push button is clicked; anywhere else the IP row of the first
+// enabled parameter group is sent. Esc and Enter with a modifier do nothing. The OK buttons
+// look like default buttons while the focus is off the push buttons.
+
+#include "FakePanel.h"
+#include "MainU.h"
+#include "ModalCatcher.h"
+#include "Operator.h"
+#include "PtyPanel.h"
+#include "platform/ComboBox.h"
+#include "platform/TApdComPort.h"
+#include "platform/TIdTCPClient.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString Connected = QStringLiteral("Ligado ao Painel");
+const QString BadLength = QStringLiteral("Tamanho inválido! Necessários 12 digitos.");
+const QByteArray TcpIpRow = "{I192168001223}";
+const QByteArray SerialIpRow = "{I192168001223}";
+
+const char* const OkButtons[] = {"BitBtn7",  "BitBtn8",  "BitBtn9",  "BitBtn10",
+                                 "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14"};
+
+// One window with a panel on each channel; the catcher exists before anything can show a box.
+struct Bench
+{
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel serial;
+    TForm1 form;
+
+    // Focus changes reach the window only while it is active.
+    bool Show()
+    {
+        form.show();
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+
+    bool ConnectTcp()
+    {
+        Operator::ConnectTcp(form, tcp);
+        const bool up = form.Cli1->IsConnected() && tcp.WaitForConnections(1) &&
+                        catcher.Texts() == QStringList{Connected};
+        catcher.Clear();
+        return up;
+    }
+
+    bool OpenSerial()
+    {
+        Operator::OpenSerial(form, serial, catcher);
+        const bool up = form.Port1->Open() && catcher.boxes.isEmpty();
+        catcher.Clear();
+        return up;
+    }
+
+    // "tcp", "serial", "both" or "none".
+    bool Up(const QString& channels)
+    {
+        if ((channels == "tcp" || channels == "both") && !ConnectTcp())
+            return false;
+        if ((channels == "serial" || channels == "both") && !OpenSerial())
+            return false;
+        // The window comes back to the front once the connect notice has gone.
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+
+    template <typename T = QWidget> T* Get(const char* name) const
+    {
+        return Operator::Find<T>(&form, name);
+    }
+
+    // Puts the focus on the control and presses the key there.
+    bool Press(const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* control = Get(name);
+        control->setFocus();
+        if (!control->hasFocus())
+            return false;
+        QTest::keyClick(control, key, modifiers);
+        return true;
+    }
+};
+
+// Waits for what each panel should get, then lets a while pass to prove nothing more comes.
+void CompareWire(Bench& bench, const QByteArray& overTcp, const QByteArray& overSerial)
+{
+    // A short wait is no failure of its own: the comparison below shows what did arrive.
+    bench.tcp.WaitForBytes(overTcp.size());
+    bench.serial.WaitForBytes(overSerial.size());
+    bench.tcp.Settle();
+    QCOMPARE(bench.tcp.Received(), overTcp);
+    QCOMPARE(bench.serial.Received(), overSerial);
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterRunsIpRow_data();
+    void enterRunsIpRow();
+    void enterChecksTheIpRowText();
+    void enterOnPushButton_data();
+    void enterOnPushButton();
+    void keypadEnter_data();
+    void keypadEnter();
+    void enterInLayoutList_data();
+    void enterInLayoutList();
+    void enterWithModifier_data();
+    void enterWithModifier();
+    void escapeDoesNothing_data();
+    void escapeDoesNothing();
+
+    void okButtons();
+    void okButtonsDefaultFollowFocus_data();
+    void okButtonsDefaultFollowFocus();
+};
+
+void TestKeyboard::enterRunsIpRow_data()
+{
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QByteArray>("overTcp");
+    QTest::addColumn<QByteArray>("overSerial");
+    // The DNS edit holds another address than the IP edit, so the wrong row shows.
+    QTest::newRow("TCP up, Edit8") << "tcp"
+                                   << "Edit8" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, Edit8") << "both"
+                                    << "Edit8" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, Edit5") << "both"
+                                    << "Edit5" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, serial Edit10") << "both"
+                                            << "Edit10" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, serial Edit12") << "both"
+                                            << "Edit12" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, frame Edit1") << "both"
+                                          << "Edit1" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, frame Edit3") << "both"
+                                          << "Edit3" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, check box CB1") << "both"
+                                            << "CB1" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, window list CBox5") << "both"
+                                                << "CBox5" << TcpIpRow << QByteArray();
+    QTest::newRow("both up, host list") << "both"
+                                        << "CBIP" << TcpIpRow << QByteArray();
+    QTest::newRow("serial up, Edit10") << "serial"
+                                       << "Edit10" << QByteArray() << SerialIpRow;
+    QTest::newRow("serial up, DNS Edit9") << "serial"
+                                          << "Edit9" << QByteArray() << SerialIpRow;
+    QTest::newRow("serial up, frame Edit3") << "serial"
+                                            << "Edit3" << QByteArray() << SerialIpRow;
+    QTest::newRow("serial up, check box Cb2") << "serial"
+                                              << "Cb2" << QByteArray() << SerialIpRow;
+    QTest::newRow("serial up, host list") << "serial"
+                                          << "CBIP" << QByteArray() << SerialIpRow;
+    QTest::newRow("none up, host list") << "none"
+                                        << "CBIP" << QByteArray() << QByteArray();
+}
+
+void TestKeyboard::enterRunsIpRow()
+{
+    QFETCH(QString, channels);
+    QFETCH(QString, focus);
+    QFETCH(QByteArray, overTcp);
+    QFETCH(QByteArray, overSerial);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up(channels));
+
+    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Return));
+
+    CompareWire(bench, overTcp, overSerial);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QVERIFY(bench.Get(qPrintable(focus))->hasFocus());
+    for (const char* check : {"CB1", "Cb2"})
+        QVERIFY(!bench.Get<QCheckBox>(check)->isChecked());
+}
+
+void TestKeyboard::enterChecksTheIpRowText()
+{
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("tcp"));
+    Operator::Type(&bench.form, "Edit5", "1921680012");
+
+    QVERIFY(bench.Press("Edit8", Qt::Key_Return));
+
+    QCOMPARE(bench.catcher.Texts(), QStringList{BadLength});
+    CompareWire(bench, {}, {});
+}
+
+void TestKeyboard::enterOnPushButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("overTcp");
+    QTest::addColumn<QByteArray>("overSerial");
+    QTest::newRow("Save over TCP") << "Button19" << QByteArray("{S}") << QByteArray();
+    QTest::newRow("Reboot over TCP") << "Button18" << QByteArray("{B}") << QByteArray();
+    QTest::newRow("Save over serial") << "Button22" << QByteArray() << QByteArray("{S}");
+    QTest::newRow("red test over TCP")
+        << "Button5" << QByteArray("[R0103#123456789012]") << QByteArray();
+    QTest::newRow("red test over serial")
+        << "Button13" << QByteArray() << QByteArray("[R0103#123456789012]");
+    QTest::newRow("TCP Send") << "Button8" << QByteArray("[R0501#123456789012]") << QByteArray();
+    // A focused OK button is clicked itself, not the IP row's.
+    QTest::newRow("TCP DNS OK") << "BitBtn10" << QByteArray("{D192168001001}") << QByteArray();
+    QTest::newRow("serial gateway OK")
+        << "BitBtn13" << QByteArray() << QByteArray("{G192168001001}");
+}
+
+void TestKeyboard::enterOnPushButton()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, overTcp);
+    QFETCH(QByteArray, overSerial);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("both"));
+
+    QVERIFY(bench.Press(qPrintable(button), Qt::Key_Return));
+
+    CompareWire(bench, overTcp, overSerial);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+}
+
+void TestKeyboard::keypadEnter_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QByteArray>("overTcp");
+    QTest::newRow("edit") << "Edit8" << TcpIpRow;
+    QTest::newRow("push button") << "Button19" << QByteArray("{S}");
+}
+
+void TestKeyboard::keypadEnter()
+{
+    QFETCH(QString, focus);
+    QFETCH(QByteArray, overTcp);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("both"));
+
+    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Enter, Qt::KeypadModifier));
+
+    CompareWire(bench, overTcp, {});
+    QVERIFY(bench.catcher.boxes.isEmpty());
+}
+
+void TestKeyboard::enterInLayoutList_data()
+{
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("overTcp");
+    QTest::addColumn<QByteArray>("overSerial");
+    QTest::newRow("CBox1 as it starts")
+        << "tcp"
+        << "CBox1" << -1 << QString() << "Layout 1" << TcpIpRow << QByteArray();
+    QTest::newRow("CBox1 after Layout 3")
+        << "tcp"
+        << "CBox1" << 2 << QString() << "Layout 3" << QByteArray("{L3}") + TcpIpRow << QByteArray();
+    QTest::newRow("CBox1 with an unknown text") << "tcp"
+                                                << "CBox1" << -1 << "zz"
+                                                << "zz" << TcpIpRow << QByteArray();
+    QTest::newRow("CBox4 after Layout 5") << "serial"
+                                          << "CBox4" << 4 << QString() << "Layout 5" << QByteArray()
+                                          << QByteArray("{L5}") + SerialIpRow;
+    QTest::newRow("CBox4 with TCP up too")
+        << "both"
+        << "CBox4" << -1 << QString() << "Layout 1" << TcpIpRow << QByteArray();
+}
+
+void TestKeyboard::enterInLayoutList()
+{
+    QFETCH(QString, channels);
+    QFETCH(QString, list);
+    QFETCH(int, pick);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, overTcp);
+    QFETCH(QByteArray, overSerial);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up(channels));
+    auto* layouts = bench.Get<TComboBox>(qPrintable(list));
+    if (pick >= 0)
+        Operator::Pick(layouts, pick);
+    if (!typed.isEmpty())
+        Operator::Type(&bench.form, qPrintable(list), typed);
+    const int index = layouts->ItemIndex();
+    QSignalSpy changes(layouts, &TComboBox::OnChange);
+
+    QVERIFY(bench.Press(qPrintable(list), Qt::Key_Return));
+
+    CompareWire(bench, overTcp, overSerial);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(layouts->count(), 10);
+    QCOMPARE(layouts->ItemIndex(), index);
+    QCOMPARE(layouts->Text(), text);
+}
+
+void TestKeyboard::enterWithModifier_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const std::pair<const char*, Qt::KeyboardModifiers> modifiers[] = {
+        {"Shift", Qt::ShiftModifier},
+        {"Ctrl", Qt::ControlModifier},
+        {"Alt", Qt::AltModifier},
+        {"Shift+keypad", Qt::ShiftModifier | Qt::KeypadModifier},
+    };
+    for (const char* focus : {"Edit8", "Button19", "CBox1", "CBIP"}) {
+        for (const auto& [name, held] : modifiers) {
+            const Qt::Key key = held & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return;
+            QTest::addRow("%s+Enter on %s", name, focus) << QString(focus) << int(key) << int(held);
+        }
+    }
+}
+
+void TestKeyboard::enterWithModifier()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("both"));
+    auto* layouts = bench.Get<TComboBox>("CBox1");
+    auto* hosts = bench.Get<TComboBox>("CBIP");
+    QSignalSpy layoutChanges(layouts, &TComboBox::OnChange);
+
+    QVERIFY(bench.Press(qPrintable(focus), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+
+    CompareWire(bench, {}, {});
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    // The lists never see the key either.
+    QCOMPARE(layoutChanges.count(), 0);
+    QCOMPARE(layouts->count(), 10);
+    QCOMPARE(layouts->Text(), QString("Layout 1"));
+    QCOMPARE(hosts->count(), 7);
+    QCOMPARE(hosts->Text(), QString("127.0.0.1"));
+}
+
+void TestKeyboard::escapeDoesNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"Edit8", "Edit3", "Button19", "BitBtn7", "CBox1", "CBIP"})
+        QTest::newRow(focus) << QString(focus);
+}
+
+void TestKeyboard::escapeDoesNothing()
+{
+    QFETCH(QString, focus);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("both"));
+
+    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Escape));
+
+    CompareWire(bench, {}, {});
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QVERIFY(bench.form.isVisible());
+    QVERIFY(bench.form.Cli1->IsConnected());
+    QVERIFY(bench.form.Port1->Open());
+    QCOMPARE(bench.Get<TComboBox>("CBox1")->Text(), QString("Layout 1"));
+}
+
+void TestKeyboard::okButtons()
+{
+    Bench bench;
+    QVERIFY(bench.Show());
+    for (const char* name : OkButtons) {
+        auto* ok = bench.Get<QPushButton>(name);
+        QVERIFY2(ok->text() == QLatin1String("OK"), name);
+        QVERIFY2(!ok->icon().isNull(), name);
+    }
+}
+
+void TestKeyboard::okButtonsDefaultFollowFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("isDefault");
+    for (const char* focus : {"Edit8", "Edit12", "Edit1", "Edit3", "CBox1", "CBox4", "CBIP", "CB1"})
+        QTest::newRow(focus) << QString(focus) << true;
+    for (const char* focus : {"Button19", "Button22", "Button5", "Button3", "BitBtn7", "BitBtn14"})
+        QTest::newRow(focus) << QString(focus) << false;
+}
+
+void TestKeyboard::okButtonsDefaultFollowFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, isDefault);
+    Bench bench;
+    QVERIFY(bench.Show());
+    QVERIFY(bench.Up("both"));
+    // Start from the opposite look, so that the focus change is what sets it.
+    QWidget* before = bench.Get(isDefault ? "Button2" : "Edit5");
+    before->setFocus();
+    QVERIFY(before->hasFocus());
+    for (const char* name : OkButtons)
+        QVERIFY2(bench.Get<QPushButton>(name)->isDefault() == !isDefault, name);
+
+    QWidget* control = bench.Get(qPrintable(focus));
+    control->setFocus();
+    QVERIFY(control->hasFocus());
+
+    for (const char* name : OkButtons)
+        QVERIFY2(bench.Get<QPushButton>(name)->isDefault() == isDefault, name);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"

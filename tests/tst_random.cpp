@@ -1,0 +1,679 @@
+// The random test of both groups: the generator and its frames, what each tick shows and
+// sends, the start and stop buttons with their captions, the "Fast" boxes, and a send that
+// fails inside a tick.
+
+#include "FakePanel.h"
+#include "MainU.h"
+#include "ModalCatcher.h"
+#include "Operator.h"
+#include "PtyPanel.h"
+#include "platform/Application.h"
+#include "platform/RunTime.h"
+#include "platform/TApdComPort.h"
+#include "platform/TIdTCPClient.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+using namespace Operator;
+
+namespace {
+
+const QString Connected = QStringLiteral("Ligado ao Painel");
+const QString StopTest = QStringLiteral("Parar Teste Aleatório");
+const QString StartTest = QStringLiteral("Iniciar Teste Aleatório");
+const QString FirstCaption = QStringLiteral("Start Random Test");
+const QByteArray FirstFrameBytes = QByteArray::fromHex("5B5230353033233130303030303030305D");
+
+// A generator written apart from the program's, to tell what its ticks must produce.
+class ReferenceGenerator
+{
+public:
+    quint32 seed = 0;
+
+    int Below(int n)
+    {
+        seed = quint32(quint64(seed) * 134775813u + 1u);
+        return int((quint64(seed) * quint64(n)) >> 32);
+    }
+
+    QByteArray Frame()
+    {
+        int number = Below(899999999);
+        if (number < 100000000)
+            number = 100000000;
+        const char letter = "RGBYCMW"[Below(7)];
+        return QByteArray("[") + letter + "0503#" + QByteArray::number(number) + "]";
+    }
+};
+
+// The first count frames a fresh run produces, in either group.
+QList<QByteArray> Sequence(int count)
+{
+    ReferenceGenerator generator;
+    QList<QByteArray> frames;
+    for (int i = 0; i < count; ++i)
+        frames << generator.Frame();
+    return frames;
+}
+
+QByteArray Joined(const QList<QByteArray>& frames, int from, int count)
+{
+    QByteArray bytes;
+    for (int i = from; i < from + count; ++i)
+        bytes += frames.at(i);
+    return bytes;
+}
+
+// Every text a display edit shows, in order, with the time it appeared.
+class DisplayRecorder
+{
+public:
+    explicit DisplayRecorder(QLineEdit* edit)
+    {
+        clock.start();
+        m_connection =
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [this](const QString& text) {
+                texts << text.toLatin1();
+                times << clock.elapsed();
+            });
+    }
+    ~DisplayRecorder() { QObject::disconnect(m_connection); }
+
+    QList<QByteArray> texts;
+    QList<qint64> times;
+    QElapsedTimer clock;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+struct SigPipeDefault
+{
+    SigPipeDefault() : previous(std::signal(SIGPIPE, SIG_DFL)) {}
+    ~SigPipeDefault() { std::signal(SIGPIPE, previous); }
+    void (*previous)(int);
+};
+
+// The random test's state in one line: "T1+" Timer1 on, "T2-" Timer2 off, "B9+P" Button9
+// enabled showing "Parar Teste Aleatório"; S is "Start Random Test", I "Iniciar Teste
+// Aleatório", any other caption shows in full.
+QString TestState(const TForm1& form)
+{
+    const auto sign = [](bool on) { return on ? QLatin1Char('+') : QLatin1Char('-'); };
+    const auto button = [&](const char* name) {
+        auto* control = Find<QPushButton>(&form, name);
+        const QString caption = control->text();
+        const QString shown = caption == FirstCaption ? QStringLiteral("S")
+                              : caption == StopTest   ? QStringLiteral("P")
+                              : caption == StartTest  ? QStringLiteral("I")
+                                                      : QString(u'"' + caption + u'"');
+        return QLatin1String(name).mid(6) + sign(control->isEnabled()) + shown;
+    };
+    return QStringLiteral("T1%1 T2%2 B%3 B%4")
+        .arg(sign(form.Timer1->isActive()))
+        .arg(sign(form.Timer2->isActive()))
+        .arg(button("Button9"), button("Button12"));
+}
+
+// Frames on a channel must be whole frames of the sequence, from its start at `from`.
+void CompareWholeFrames(const QByteArray& received, const QList<QByteArray>& sequence, int from = 0)
+{
+    QCOMPARE(received.size() % 17, 0);
+    QCOMPARE(received, Joined(sequence, from, int(received.size() / 17)));
+}
+
+} // namespace
+
+class tst_random : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatorDraws();
+    void ticksShowTheSequence_data();
+    void ticksShowTheSequence();
+    void firstFrameOnTheWire_data();
+    void firstFrameOnTheWire();
+    void sequenceRunsOnAcrossGroups();
+    void startAndStop_data();
+    void startAndStop();
+    void serialPortClosedDuringTest();
+    void tcpTestWithLinkDown();
+    void fastSetsTcpPeriod_data();
+    void fastSetsTcpPeriod();
+    void fastChangeRearmsRunningTimer();
+    void unchangedPeriodKeepsTimerArmed();
+    void fastPeriodKeepsTime();
+    void tcpSendFailureInTick();
+    void serialFailureInEveryTick();
+};
+
+void tst_random::generatorDraws()
+{
+    RandSeed = 0;
+    QCOMPARE(RandomBelow(899999999), 0);
+    QCOMPARE(RandSeed, quint32(1));
+    QCOMPARE(RandomBelow(7), 0);
+    QCOMPARE(RandSeed, quint32(134775814));
+
+    // The largest n must not overflow the product.
+    ReferenceGenerator reference;
+    reference.seed = RandSeed;
+    for (int n : {1, 2, 7, 10, 100000, 899999999, 2147483647}) {
+        for (int i = 0; i < 2000; ++i) {
+            const int drawn = RandomBelow(n);
+            QCOMPARE(drawn, reference.Below(n));
+            QVERIFY(drawn >= 0 && drawn < n);
+            QCOMPARE(RandSeed, reference.seed);
+        }
+    }
+}
+
+void tst_random::ticksShowTheSequence_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("otherDisplay");
+
+    QTest::newRow("TCP") << "Timer1Timer"
+                         << "Edit2"
+                         << "Edit4";
+    QTest::newRow("serial") << "Timer2Timer"
+                            << "Edit4"
+                            << "Edit2";
+}
+
+void tst_random::ticksShowTheSequence()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, display);
+    QFETCH(QString, otherDisplay);
+
+    RandSeed = 0;
+    ModalCatcher catcher;
+    TForm1 form;
+    form.show();
+    auto* edit = Find<QLineEdit>(&form, qPrintable(display));
+    const QString frameEdits =
+        Find<QLineEdit>(&form, "Edit1")->text() + '|' + Find<QLineEdit>(&form, "Edit3")->text();
+    const QString state = TestState(form);
+
+    const int ticks = 3000;
+    const QList<QByteArray> expected = Sequence(ticks);
+    const QRegularExpression shape(QStringLiteral("^\\[[RGBYCMW]0503#\\d{9}\\]$"));
+    QByteArray letters;
+    for (int i = 0; i < ticks; ++i) {
+        // Both channels are down: a tick only shows its frame.
+        QVERIFY(QMetaObject::invokeMethod(&form, qPrintable(handler)));
+        const QString frame = edit->text();
+        QCOMPARE(frame.toLatin1(), expected.at(i));
+        QVERIFY2(shape.match(frame).hasMatch(), qPrintable(frame));
+        const int number = frame.mid(7, 9).toInt();
+        QVERIFY2(number >= 100000000 && number < 899999999, qPrintable(frame));
+        letters += frame.at(1).toLatin1();
+    }
+
+    QCOMPARE(letters.left(12), QByteArray("RGCGBYMBBBMB"));
+    QCOMPARE(expected.at(0), QByteArray("[R0503#100000000]"));
+    QCOMPARE(expected.at(5), QByteArray("[Y0503#100000000]"));
+    QCOMPARE(expected.at(6), QByteArray("[M0503#100000000]"));
+    QCOMPARE(expected.at(7), QByteArray("[B0503#100000000]"));
+    for (char letter : QByteArray("RGBYCMW"))
+        QVERIFY2(letters.contains(letter), QByteArray(1, letter).constData());
+
+    // A tick touches nothing but its display edit.
+    QCOMPARE(Find<QLineEdit>(&form, qPrintable(otherDisplay))->text(), QString());
+    QCOMPARE(Find<QLineEdit>(&form, "Edit1")->text() + '|' +
+                 Find<QLineEdit>(&form, "Edit3")->text(),
+             frameEdits);
+    QCOMPARE(TestState(form), state);
+    QVERIFY(!edit->isEnabled());
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::firstFrameOnTheWire_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("serial") << true;
+}
+
+void tst_random::firstFrameOnTheWire()
+{
+    QFETCH(bool, serial);
+
+    RandSeed = 0;
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+    QVERIFY(form.Cli1->IsConnected());
+    QVERIFY(form.Port1->Open());
+    catcher.Clear();
+    form.Timer1->setInterval(20);
+    form.Timer2->setInterval(20);
+    const char* button = serial ? "Button12" : "Button9";
+    auto* display = Find<QLineEdit>(&form, serial ? "Edit4" : "Edit2");
+
+    Click(&form, button);
+    if (serial)
+        QVERIFY(line.WaitForBytes(17));
+    else
+        QVERIFY(tcp.WaitForBytes(17));
+    Click(&form, button);
+    const QByteArray received = serial ? line.Settle() : tcp.Settle();
+    const QByteArray silent = serial ? tcp.Received() : line.Received();
+
+    QCOMPARE(received.left(17), FirstFrameBytes);
+    // Ticks may have come in before the stop; each is one more whole frame, nothing else.
+    const QList<QByteArray> expected = Sequence(int(received.size() / 17) + 1);
+    CompareWholeFrames(received, expected);
+    QCOMPARE(display->text().toLatin1(), received.right(17));
+    QCOMPARE(silent, QByteArray());
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::sequenceRunsOnAcrossGroups()
+{
+    RandSeed = 0;
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+    catcher.Clear();
+    DisplayRecorder serialShown(Find<QLineEdit>(&form, "Edit4"));
+    const QList<QByteArray> expected = Sequence(100);
+
+    // Three TCP ticks by hand; the timer's own would come long after the stop.
+    form.Timer1->setInterval(60000);
+    Click(&form, "Button9");
+    for (int i = 0; i < 3; ++i)
+        form.Timer1Timer();
+    Click(&form, "Button9");
+    QVERIFY(tcp.WaitForBytes(3 * 17));
+    QCOMPARE(tcp.Settle(), Joined(expected, 0, 3));
+
+    form.Timer2->setInterval(20);
+    Click(&form, "Button12");
+    QVERIFY(line.WaitForBytes(17));
+    Click(&form, "Button12");
+    const QByteArray received = line.Settle();
+
+    QVERIFY(!serialShown.texts.isEmpty());
+    QCOMPARE(serialShown.texts.first(), expected.at(3));
+    QCOMPARE(serialShown.texts.first().at(1), 'G');
+    QCOMPARE(serialShown.texts, expected.mid(3, serialShown.texts.size()));
+    CompareWholeFrames(received, expected, 3);
+    QCOMPARE(received.size(), serialShown.texts.size() * 17);
+    QCOMPARE(tcp.Received().size(), 3 * 17);
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::startAndStop_data()
+{
+    // Steps: "connect"/"disconnect" the TCP group, "open"/"close" the serial port, or a
+    // click on the named button. Each step is followed by the state it must leave.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("states");
+
+    QTest::newRow("each test started and stopped with both channels up")
+        << QStringList{"open", "connect", "Button9", "Button9", "Button12", "Button12"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2- B9+S B12+S", "T1+ T2- B9+P B12-S",
+                       "T1- T2- B9+I B12+S", "T1- T2+ B9-I B12+P", "T1- T2- B9+I B12+I"};
+    QTest::newRow("TCP stop enables Button12 with the port closed")
+        << QStringList{"connect", "Button9", "Button9", "Button12", "Button12", "Button12"}
+        << QStringList{"T1- T2- B9+S B12-S", "T1+ T2- B9+P B12-S", "T1- T2- B9+I B12+S",
+                       "T1- T2+ B9-I B12+P", "T1- T2- B9+I B12+I", "T1- T2+ B9-I B12+P"};
+    QTest::newRow("serial stop enables Button9 while disconnected")
+        << QStringList{"open", "Button12", "Button12", "Button9", "Button9"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2+ B9-S B12+P", "T1- T2- B9+S B12+I",
+                       "T1+ T2- B9+P B12-I", "T1- T2- B9+I B12+I"};
+    QTest::newRow("TCP start stops the serial test")
+        << QStringList{"open", "Button12", "connect", "Button9", "Button9", "Button12"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2+ B9-S B12+P", "T1- T2+ B9+S B12+P",
+                       "T1+ T2- B9+P B12-P", "T1- T2- B9+I B12+P", "T1- T2+ B9-I B12+P"};
+    QTest::newRow("serial start stops the TCP test")
+        << QStringList{"connect", "Button9", "open", "Button12", "Button12", "Button9"}
+        << QStringList{"T1- T2- B9+S B12-S", "T1+ T2- B9+P B12-S", "T1+ T2- B9+P B12+S",
+                       "T1- T2+ B9-P B12+P", "T1- T2- B9+P B12+I", "T1+ T2- B9+P B12-I"};
+    QTest::newRow("Disconnect ends the TCP test and keeps its caption")
+        << QStringList{"open", "connect", "Button9", "disconnect", "connect", "Button9", "Button9"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2- B9+S B12+S", "T1+ T2- B9+P B12-S",
+                       "T1- T2- B9-P B12-S", "T1- T2- B9+P B12-S", "T1+ T2- B9+P B12-S",
+                       "T1- T2- B9+I B12+S"};
+    QTest::newRow("Disconnect leaves the serial test running")
+        << QStringList{"open", "connect", "Button12", "disconnect", "Button12"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2- B9+S B12+S", "T1- T2+ B9-S B12+P",
+                       "T1- T2+ B9-S B12+P", "T1- T2- B9+S B12+I"};
+    QTest::newRow("closing the port leaves the serial test running")
+        << QStringList{"open", "Button12", "close", "Button12", "open", "Button12"}
+        << QStringList{"T1- T2- B9-S B12+S", "T1- T2+ B9-S B12+P", "T1- T2+ B9-S B12-P",
+                       "T1- T2+ B9-S B12-P", "T1- T2+ B9-S B12+P", "T1- T2- B9+S B12+I"};
+}
+
+void tst_random::startAndStop()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, states);
+    QCOMPARE(steps.size(), states.size());
+
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    QCOMPARE(TestState(form), QStringLiteral("T1- T2- B9-S B12-S"));
+
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString& step = steps.at(i);
+        if (step == QLatin1String("connect"))
+            ConnectTcp(form, tcp);
+        else if (step == QLatin1String("disconnect"))
+            Click(&form, "Button2");
+        else if (step == QLatin1String("open") && form.Port1->PortName.isEmpty())
+            OpenSerial(form, line, catcher);
+        else if (step == QLatin1String("open"))
+            Click(&form, "Button10");
+        else if (step == QLatin1String("close"))
+            Click(&form, "Button17");
+        else
+            Click(&form, qPrintable(step));
+        QVERIFY2(TestState(form) == states.at(i),
+                 qPrintable(QStringLiteral("after step %1 (%2): %3, expected %4")
+                                .arg(i + 1)
+                                .arg(step, TestState(form), states.at(i))));
+    }
+    // Starts and stops show nothing; the only boxes are the connect notices.
+    for (const ShownBox& box : std::as_const(catcher.boxes))
+        QCOMPARE(box.text, Connected);
+    // Whatever ran was started at the real period and never ticked in so short a time.
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QCOMPARE(form.Timer2->interval(), 1000);
+}
+
+void tst_random::serialPortClosedDuringTest()
+{
+    RandSeed = 0;
+    ModalCatcher catcher;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    OpenSerial(form, line, catcher);
+    catcher.Clear();
+    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit4"));
+    const QList<QByteArray> expected = Sequence(400);
+    form.Timer2->setInterval(20);
+
+    Click(&form, "Button12");
+    QVERIFY(line.WaitForBytes(2 * 17));
+    Click(&form, "Button17");
+    QVERIFY(!form.Port1->Open());
+    const QByteArray sent = line.Settle(50);
+    const qsizetype shownAtClose = shown.texts.size();
+
+    QTRY_VERIFY(shown.texts.size() >= shownAtClose + 4);
+    QCOMPARE(line.Settle(), sent);
+    CompareWholeFrames(sent, expected);
+    QCOMPARE(shown.texts, expected.mid(0, shown.texts.size()));
+    QVERIFY(form.Timer2->isActive());
+    QCOMPARE(TestState(form), QStringLiteral("T1- T2+ B9-S B12-P"));
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::tcpTestWithLinkDown()
+{
+    RandSeed = 0;
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    // The link was up once; a serial start and stop then enable Button9 without it.
+    ConnectTcp(form, tcp);
+    Click(&form, "Button2");
+    OpenSerial(form, line, catcher);
+    Click(&form, "Button12");
+    Click(&form, "Button12");
+    catcher.Clear();
+    QVERIFY(!form.Cli1->IsConnected());
+    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit2"));
+    form.Timer1->setInterval(20);
+
+    Click(&form, "Button9");
+    QCOMPARE(TestState(form), QStringLiteral("T1+ T2- B9+P B12-I"));
+    QTRY_VERIFY(shown.texts.size() >= 4);
+
+    QCOMPARE(shown.texts, Sequence(int(shown.texts.size())));
+    QCOMPARE(tcp.Settle(), QByteArray());
+    QCOMPARE(line.Received(), QByteArray());
+    QCOMPARE(tcp.Connections(), 1);
+    QCOMPARE(catcher.boxes.size(), 0);
+    QCOMPARE(Find<QLineEdit>(&form, "Edit4")->text(), QString());
+}
+
+void tst_random::fastSetsTcpPeriod_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QList<int>>("periods");
+
+    QTest::newRow("Cb2 checked") << QStringList{"Cb2"} << QList<int>{500};
+    QTest::newRow("Cb2 checked and unchecked")
+        << QStringList{"Cb2", "Cb2", "Cb2"} << QList<int>{500, 1000, 500};
+    QTest::newRow("CB1 alone") << QStringList{"CB1", "CB1"} << QList<int>{1000, 1000};
+    QTest::newRow("CB1 while Cb2 checked")
+        << QStringList{"Cb2", "CB1", "CB1"} << QList<int>{500, 500, 500};
+    QTest::newRow("Cb2 while CB1 checked")
+        << QStringList{"CB1", "Cb2", "Cb2"} << QList<int>{1000, 500, 1000};
+}
+
+void tst_random::fastSetsTcpPeriod()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<int>, periods);
+
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+    catcher.Clear();
+    const QString state = TestState(form);
+
+    bool checked[2] = {false, false};
+    for (int i = 0; i < clicks.size(); ++i) {
+        const int box = clicks.at(i) == QLatin1String("CB1") ? 0 : 1;
+        Click(&form, qPrintable(clicks.at(i)));
+        checked[box] = !checked[box];
+        QCOMPARE(Find<QCheckBox>(&form, "CB1")->isChecked(), checked[0]);
+        QCOMPARE(Find<QCheckBox>(&form, "Cb2")->isChecked(), checked[1]);
+        QCOMPARE(form.Timer1->interval(), periods.at(i));
+        QCOMPARE(form.Timer2->interval(), 1000);
+    }
+    // A "Fast" box starts nothing and sends nothing.
+    QCOMPARE(TestState(form), state);
+    QCOMPARE(tcp.Settle(50), QByteArray());
+    QCOMPARE(line.Received(), QByteArray());
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::fastChangeRearmsRunningTimer()
+{
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+
+    Click(&form, "Button9");
+    QVERIFY(form.Timer1->remainingTime() > 500);
+    Click(&form, "Cb2");
+    // Left armed with the old period, the next tick would still be a second away.
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY2(form.Timer1->remainingTime() <= 500,
+             qPrintable(QString::number(form.Timer1->remainingTime())));
+    Click(&form, "Cb2");
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY2(form.Timer1->remainingTime() > 800,
+             qPrintable(QString::number(form.Timer1->remainingTime())));
+
+    // A stopped timer keeps its period for the next start.
+    Click(&form, "Cb2");
+    Click(&form, "Button9");
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 500);
+    Click(&form, "Button9");
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(form.Timer1->remainingTime() <= 500);
+    Click(&form, "Button9");
+}
+
+void tst_random::unchangedPeriodKeepsTimerArmed()
+{
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+
+    Click(&form, "Button9");
+    QTest::qWait(400);
+    const int before = form.Timer1->remainingTime();
+    if (before < 150 || before > 850)
+        QSKIP("the machine is too busy to tell a re-armed timer from a running one");
+    // CB1 sets the period Cb2 already gave: the running timer must go on undisturbed.
+    Click(&form, "CB1");
+    const int after = form.Timer1->remainingTime();
+    QVERIFY2(after <= before,
+             qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(before).arg(after)));
+    QCOMPARE(form.Timer1->interval(), 1000);
+    Click(&form, "Button9");
+}
+
+void tst_random::fastPeriodKeepsTime()
+{
+    RandSeed = 0;
+    ModalCatcher catcher;
+    FakePanel tcp;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    OpenSerial(form, line, catcher);
+    Click(&form, "Cb2");
+    catcher.Clear();
+    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit2"));
+
+    // Ticks at 0.5, 1.0, 1.5 and 2.0 s; a late or drifting timer loses the fourth, an
+    // early one gains a fifth.
+    Click(&form, "Button9");
+    shown.clock.restart();
+    QTest::qWait(2200);
+    Click(&form, "Button9");
+    int ticks = 0;
+    while (ticks < shown.times.size() && shown.times.at(ticks) <= 2200)
+        ++ticks;
+    QVERIFY2(ticks == 4, qPrintable(QStringLiteral("%1 ticks in 2.2 s").arg(ticks)));
+    QVERIFY(tcp.WaitForBytes(shown.texts.size() * 17));
+    QCOMPARE(tcp.Settle(), Joined(Sequence(int(shown.texts.size())), 0, int(shown.texts.size())));
+    QCOMPARE(line.Received(), QByteArray());
+    QCOMPARE(catcher.boxes.size(), 0);
+}
+
+void tst_random::tcpSendFailureInTick()
+{
+    RandSeed = 0;
+    ModalCatcher catcher;
+    FakePanel tcp;
+    TForm1 form;
+    form.show();
+    ConnectTcp(form, tcp);
+    catcher.Clear();
+    const SigPipeDefault sigPipe;
+    auto* display = Find<QLineEdit>(&form, "Edit2");
+    DisplayRecorder shown(display);
+    const QList<QByteArray> expected = Sequence(400);
+    qsizetype shownAtBox = -1;
+    qsizetype shownAfterWait = -1;
+    catcher.onShown = [&](const ShownBox&) {
+        // The tick that raised the box is still running: its timer must not tick again.
+        shownAtBox = shown.texts.size();
+        QTest::qWait(150);
+        shownAfterWait = shown.texts.size();
+    };
+    form.Timer1->setInterval(20);
+
+    Click(&form, "Button9");
+    QVERIFY(tcp.WaitForBytes(17));
+    tcp.ResetLinks();
+    QTRY_VERIFY(!catcher.boxes.isEmpty());
+    QTRY_VERIFY(shown.texts.size() >= shownAtBox + 4);
+
+    QCOMPARE(catcher.boxes.size(), 1);
+    const ShownBox& failure = catcher.boxes.first();
+    QCOMPARE(failure.kind, QStringLiteral("ErrorBox"));
+    QCOMPARE(failure.icon, QMessageBox::Critical);
+    QVERIFY2(failure.text == QLatin1String("Send failed: Connection reset by peer.") ||
+                 failure.text == QLatin1String("Send failed: Broken pipe."),
+             qPrintable(failure.text));
+    QVERIFY(shownAtBox > 0);
+    QCOMPARE(shownAfterWait, shownAtBox);
+
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(!form.Cli1->IsConnected());
+    QCOMPARE(shown.texts, expected.mid(0, shown.texts.size()));
+    CompareWholeFrames(tcp.Received(), expected);
+    QCOMPARE(tcp.Connections(), 1);
+    QCOMPARE(TestState(form), QStringLiteral("T1+ T2- B9+P B12-S"));
+    Click(&form, "Button9");
+    QVERIFY(catcher.boxes.size() == 1);
+}
+
+void tst_random::serialFailureInEveryTick()
+{
+    ModalCatcher catcher;
+    PtyPanel line;
+    TForm1 form;
+    form.show();
+    OpenSerial(form, line, catcher);
+    catcher.Clear();
+    form.Timer2->setInterval(20);
+
+    Click(&form, "Button12");
+    QVERIFY(line.WaitForBytes(17));
+    line.HangUp();
+    // The port stays open on a dead line, so every later tick fails its send.
+    QTRY_VERIFY(catcher.boxes.size() >= 4);
+    Click(&form, "Button12");
+
+    const QString text =
+        QStringLiteral("Serial port %1 failed: Input/output error.").arg(line.SlavePath());
+    for (const ShownBox& box : std::as_const(catcher.boxes)) {
+        QCOMPARE(box.kind, QStringLiteral("ErrorBox"));
+        QCOMPARE(box.text, text);
+    }
+    QVERIFY(form.Port1->Open());
+    QCOMPARE(TestState(form), QStringLiteral("T1- T2- B9+S B12+I"));
+}
+
+QTEST_MAIN(tst_random)
+#include "tst_random.moc"

@@ -109,9 +109,8 @@ TForm1::TForm1(QWidget* parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer2->setObjectName(QStringLiteral("Timer2"));
 
-    const QRect screen = this->screen()->geometry();
-    resize(OuterSize);
-    move(screen.center() - QPoint(OuterSize.width() / 2, OuterSize.height() / 2));
+    // Centred on the screen when first shown; a top-level move places the outer frame.
+    move(screen()->geometry().center() - QPoint(OuterSize.width() / 2, OuterSize.height() / 2));
 
     BindHandlers();
     qApp->installEventFilter(this);

@@ -1,11 +1,7 @@
 // The colour tests: eight fixed frames, each on its own group's channel, and nothing read
 // from or written to the frame editor.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/ComboBox.h"
 #include "platform/TApdComPort.h"
 #include "platform/TIdTCPClient.h"
@@ -65,54 +61,35 @@ void tst_colour::sendsItsFrameOnItsOwnChannel()
     QFETCH(bool, serial);
     QFETCH(QByteArray, bytes);
 
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    Operator::ConnectTcp(form, tcp);
-    Operator::OpenSerial(form, line, catcher);
-    QVERIFY(form.Cli1->IsConnected());
-    QVERIFY(form.Port1->Open());
-    catcher.Clear();
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    const QString link = serial ? "serial" : "tcp";
 
     // Frame editors far from the default frame: the colour frames must not come from them.
     for (const char* list : {"CBox7", "CBox8"})
-        Operator::Pick(&form, list, 3);
+        Operator::Pick(&bench.form, list, 3);
     for (const char* list : {"CBox3", "CBox6"})
-        Operator::Pick(&form, list, 4);
+        Operator::Pick(&bench.form, list, 4);
     for (const char* list : {"CBox2", "CBox5"})
-        Operator::Pick(&form, list, 7);
-    Operator::Type(&form, "Edit1", QStringLiteral("typed over"));
-    Operator::Type(&form, "Edit3", QStringLiteral("typed over too"));
-    const QStringList editors = FrameEditors(form);
+        Operator::Pick(&bench.form, list, 7);
+    Operator::Type(&bench.form, "Edit1", QStringLiteral("typed over"));
+    Operator::Type(&bench.form, "Edit3", QStringLiteral("typed over too"));
+    const QStringList editors = FrameEditors(bench.form);
 
-    const auto waitAndCompare = [&](const QByteArray& expected) {
-        if (serial) {
-            QVERIFY(line.WaitForBytes(expected.size()));
-            QCOMPARE(line.Settle(), expected);
-            QCOMPARE(tcp.Received(), QByteArray());
-        } else {
-            QVERIFY(tcp.WaitForBytes(expected.size()));
-            QCOMPARE(tcp.Settle(), expected);
-            QCOMPARE(line.Received(), QByteArray());
-        }
-    };
-
-    Operator::Click(&form, qPrintable(button));
-    waitAndCompare(bytes);
+    Operator::Click(&bench.form, qPrintable(button));
+    bench.CompareOn(link, bytes);
     if (QTest::currentTestFailed())
         return;
 
     // A second click is a second send of the same frame.
-    Operator::Click(&form, qPrintable(button));
-    waitAndCompare(bytes + bytes);
+    Operator::Click(&bench.form, qPrintable(button));
+    bench.CompareOn(link, bytes + bytes);
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(FrameEditors(form), editors);
-    QCOMPARE(catcher.Texts(), QStringList());
-    QVERIFY(Operator::Find<>(&form, qPrintable(button))->isEnabled());
+    QCOMPARE(FrameEditors(bench.form), editors);
+    QCOMPARE(bench.catcher.Texts(), QStringList());
+    QVERIFY(bench.Get(qPrintable(button))->isEnabled());
 }
 
 void tst_colour::channelDownShowsTheNotice()
@@ -121,34 +98,26 @@ void tst_colour::channelDownShowsTheNotice()
     QFETCH(bool, serial);
 
     // Only the other group's channel is up: the click must not fall back to it.
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    if (serial)
-        Operator::ConnectTcp(form, tcp);
-    else
-        Operator::OpenSerial(form, line, catcher);
-    QCOMPARE(form.Cli1->IsConnected(), serial);
-    QCOMPARE(form.Port1->Open(), !serial);
-    catcher.Clear();
-    const QStringList editors = FrameEditors(form);
+    Bench bench;
+    QVERIFY(bench.OtherUp(serial ? "serial" : "tcp"));
+    QCOMPARE(bench.form.Cli1->IsConnected(), serial);
+    QCOMPARE(bench.form.Port1->Open(), !serial);
+    const QStringList editors = FrameEditors(bench.form);
 
     // The button is disabled while its channel is down; the handler tests the channel
     // itself all the same.
-    QVERIFY(!Operator::Find<>(&form, qPrintable(button))->isEnabled());
+    QVERIFY(!bench.Get(qPrintable(button))->isEnabled());
     const QByteArray handler = button.toLatin1() + "Click";
-    QVERIFY(QMetaObject::invokeMethod(&form, handler.constData()));
+    QVERIFY(QMetaObject::invokeMethod(&bench.form, handler.constData()));
 
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes[0].kind, QStringLiteral("Notice"));
-    QCOMPARE(catcher.boxes[0].text, CheckLink);
-    QCOMPARE(tcp.Settle(100), QByteArray());
-    QCOMPARE(line.Received(), QByteArray());
-    QCOMPARE(FrameEditors(form), editors);
-    QCOMPARE(form.Cli1->IsConnected(), serial);
-    QCOMPARE(form.Port1->Open(), !serial);
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("Notice"));
+    QCOMPARE(bench.catcher.boxes[0].text, CheckLink);
+    QCOMPARE(bench.tcp.Settle(100), QByteArray());
+    QCOMPARE(bench.serial.Received(), QByteArray());
+    QCOMPARE(FrameEditors(bench.form), editors);
+    QCOMPARE(bench.form.Cli1->IsConnected(), serial);
+    QCOMPARE(bench.form.Port1->Open(), !serial);
 }
 
 QTEST_MAIN(tst_colour)

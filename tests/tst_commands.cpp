@@ -1,11 +1,7 @@
 // Layout codes, maintenance commands and network parameters, on both channels: the exact
 // bytes each control puts on its own channel, and the notices that stop a send.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/ComboBox.h"
 #include "platform/TApdComPort.h"
 #include "platform/TIdTCPClient.h"
@@ -20,69 +16,6 @@ const QString CheckLink = QStringLiteral("Verifique a ligação ao Painel!");
 const QString BadLength = QStringLiteral("Tamanho inválido! Necessários 12 digitos.");
 const QString Connected = QStringLiteral("Ligado ao Painel");
 const QString DefaultFrame = QStringLiteral("[R0501#123456789012]");
-
-// One window with a panel on each channel; the catcher exists before anything can show a box.
-struct Bench
-{
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel serial;
-    TForm1 form;
-
-    Bench() { form.show(); }
-
-    bool ConnectTcp()
-    {
-        Operator::ConnectTcp(form, tcp);
-        const bool up = form.Cli1->IsConnected() && tcp.WaitForConnections(1) &&
-                        catcher.Texts() == QStringList{Connected};
-        catcher.Clear();
-        return up;
-    }
-
-    bool OpenSerial()
-    {
-        Operator::OpenSerial(form, serial, catcher);
-        const bool up = form.Port1->Open() && catcher.boxes.isEmpty();
-        catcher.Clear();
-        return up;
-    }
-
-    bool Up(const QString& link) { return link == "tcp" ? ConnectTcp() : OpenSerial(); }
-    bool BothUp() { return ConnectTcp() && OpenSerial(); }
-    // The channel that stays up while `link` is tested down, to catch a send on the wrong one.
-    bool OtherUp(const QString& link) { return Up(link == "tcp" ? "serial" : "tcp"); }
-
-    template <typename T = QWidget> T* Get(const char* name) const
-    {
-        return Operator::Find<T>(&form, name);
-    }
-
-    void Invoke(const QByteArray& slot)
-    {
-        if (!QMetaObject::invokeMethod(&form, slot.constData(), Qt::DirectConnection))
-            qFatal("no slot %s", slot.constData());
-    }
-};
-
-// Waits for what each panel should get, then lets a while pass to prove nothing more comes.
-void CompareWire(Bench& bench, const QByteArray& overTcp, const QByteArray& overSerial)
-{
-    // A short wait is no failure of its own: the comparison below shows what did arrive.
-    bench.tcp.WaitForBytes(overTcp.size());
-    bench.serial.WaitForBytes(overSerial.size());
-    bench.tcp.Settle();
-    QCOMPARE(bench.tcp.Received(), overTcp);
-    QCOMPARE(bench.serial.Received(), overSerial);
-}
-
-void CompareOn(Bench& bench, const QString& link, const QByteArray& bytes)
-{
-    if (link == "tcp")
-        CompareWire(bench, bytes, {});
-    else
-        CompareWire(bench, {}, bytes);
-}
 
 const char* LayoutList(const QString& link)
 {
@@ -170,11 +103,11 @@ void TestCommands::layoutCodes()
     QFETCH(int, index);
     QFETCH(QByteArray, code);
     Bench bench;
-    QVERIFY(bench.BothUp());
+    QVERIFY(bench.Up("both"));
 
     Operator::Pick(&bench.form, LayoutList(link), index);
 
-    CompareOn(bench, link, code);
+    bench.CompareOn(link, code);
     QVERIFY(bench.catcher.boxes.isEmpty());
     auto* list = bench.Get<TComboBox>(LayoutList(link));
     QCOMPARE(list->ItemIndex(), index);
@@ -211,7 +144,7 @@ void TestCommands::layoutSequence()
     for (int index : picks)
         Operator::Pick(&bench.form, LayoutList(link), index);
 
-    CompareOn(bench, link, wire);
+    bench.CompareOn(link, wire);
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
@@ -227,14 +160,14 @@ void TestCommands::connectingSendsNoLayout()
     QFETCH(QString, link);
     Bench bench;
     QVERIFY(bench.Up(link));
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
     if (QTest::currentTestFailed())
         return;
 
     // Going down and up again with an item picked still sends nothing of its own.
     Operator::Pick(&bench.form, LayoutList(link), 2);
     // Closing the port drops what has not gone out yet: let the code reach the panel first.
-    CompareOn(bench, link, "{L3}");
+    bench.CompareOn(link, "{L3}");
     if (link == "tcp") {
         Operator::Click(&bench.form, "Button2");
         Operator::Click(&bench.form, "Button1");
@@ -246,7 +179,7 @@ void TestCommands::connectingSendsNoLayout()
         QVERIFY(bench.form.Port1->Open());
         QVERIFY(bench.catcher.boxes.isEmpty());
     }
-    CompareOn(bench, link, "{L3}");
+    bench.CompareOn(link, "{L3}");
 }
 
 void TestCommands::layoutWithChannelDown_data()
@@ -271,7 +204,7 @@ void TestCommands::layoutWithChannelDown()
     if (pickedBefore) {
         QVERIFY(bench.Up(link));
         Operator::Pick(&bench.form, LayoutList(link), 2);
-        CompareOn(bench, link, "{L3}");
+        bench.CompareOn(link, "{L3}");
         Operator::Click(&bench.form, link == "tcp" ? "Button2" : "Button17");
         bench.tcp.Clear();
         bench.serial.Clear();
@@ -284,7 +217,7 @@ void TestCommands::layoutWithChannelDown()
     bench.Invoke(handler);
 
     QCOMPARE(bench.catcher.Texts(), QStringList{CheckLink});
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
     QCOMPARE(list->ItemIndex(), index);
     QCOMPARE(list->Text(), pickedBefore ? QString("Layout 3") : QString("Layout 1"));
 }
@@ -307,7 +240,7 @@ void TestCommands::layoutWithUnknownText()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(list->ItemIndex(), -1);
     QCOMPARE(list->Text(), QString("x"));
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
@@ -351,12 +284,12 @@ void TestCommands::maintenance()
     QFETCH(QString, button);
     QFETCH(QByteArray, command);
     Bench bench;
-    QVERIFY(bench.BothUp());
+    QVERIFY(bench.Up("both"));
 
     Operator::Click(&bench.form, qPrintable(button));
-    CompareOn(bench, link, command);
+    bench.CompareOn(link, command);
     Operator::Click(&bench.form, qPrintable(button));
-    CompareOn(bench, link, command + command);
+    bench.CompareOn(link, command + command);
 
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
@@ -384,7 +317,7 @@ void TestCommands::handlersWithChannelDown()
     bench.Invoke(handler);
 
     QCOMPARE(bench.catcher.Texts(), QStringList{CheckLink});
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
 }
 
 void TestCommands::addressDefaults_data()
@@ -417,11 +350,11 @@ void TestCommands::addressDefaults()
     QFETCH(QByteArray, command);
     QCOMPARE(command.size(), 15);
     Bench bench;
-    QVERIFY(bench.BothUp());
+    QVERIFY(bench.Up("both"));
 
     Operator::Click(&bench.form, qPrintable(button));
 
-    CompareOn(bench, link, command);
+    bench.CompareOn(link, command);
     QVERIFY(bench.catcher.boxes.isEmpty());
     // Sending the panel an address leaves the client where it was.
     QVERIFY(bench.form.Cli1->IsConnected());
@@ -457,7 +390,7 @@ void TestCommands::addressBadLength()
     QFETCH(bool, up);
     QFETCH(QString, text);
     Bench bench;
-    QVERIFY(up ? bench.BothUp() : bench.OtherUp(link));
+    QVERIFY(up ? bench.Up("both") : bench.OtherUp(link));
 
     for (const ParameterRow& row : link == "tcp" ? TcpRows : SerialRows) {
         auto* edit = bench.Get<QLineEdit>(row.edit);
@@ -473,7 +406,7 @@ void TestCommands::addressBadLength()
         QVERIFY2(bench.catcher.Texts() == QStringList{BadLength}, row.ok);
         bench.catcher.Clear();
     }
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
 }
 
 void TestCommands::addressAnyTwelveCharacters_data()
@@ -521,13 +454,13 @@ void TestCommands::addressAnyTwelveCharacters()
     QFETCH(QByteArray, command);
     QCOMPARE(command.size(), 15);
     Bench bench;
-    QVERIFY(bench.BothUp());
+    QVERIFY(bench.Up("both"));
 
     Operator::Type(&bench.form, qPrintable(edit), text);
     QCOMPARE(bench.Get<QLineEdit>(qPrintable(edit))->text(), text);
     Operator::Click(&bench.form, qPrintable(button));
 
-    CompareOn(bench, link, command);
+    bench.CompareOn(link, command);
     QVERIFY(bench.catcher.boxes.isEmpty());
     QCOMPARE(bench.Get<QLineEdit>(qPrintable(edit))->text(), text);
 }
@@ -535,7 +468,7 @@ void TestCommands::addressAnyTwelveCharacters()
 void TestCommands::groupsSendTheirOwnTexts()
 {
     Bench bench;
-    QVERIFY(bench.BothUp());
+    QVERIFY(bench.Up("both"));
     Operator::Type(&bench.form, "Edit5", "010000000001");
     Operator::Type(&bench.form, "Edit12", "020000000002");
 
@@ -543,7 +476,7 @@ void TestCommands::groupsSendTheirOwnTexts()
     Operator::Click(&bench.form, "BitBtn7");
     Operator::Click(&bench.form, "BitBtn7");
 
-    CompareWire(bench, "{I010000000001}{I010000000001}", "{I020000000002}");
+    bench.CompareWire("{I010000000001}{I010000000001}", "{I020000000002}");
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
 

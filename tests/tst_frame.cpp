@@ -1,11 +1,7 @@
 // The frame editor: each list writes its item's character at its place in its own group's
 // frame edit, and nothing else: no send, no message, no other character.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/ComboBox.h"
 #include "platform/TIdTCPClient.h"
 
@@ -58,34 +54,12 @@ QString EditText(const TForm1& form, const char* name)
     return Operator::Find<QLineEdit>(&form, name)->text();
 }
 
-// The window with both channels up, so that every list and frame edit takes input.
-class Bench
+// Waits a while and tells whether anything reached either panel.
+bool NothingSent(Bench& bench)
 {
-public:
-    Bench()
-    {
-        form.show();
-        Operator::ConnectTcp(form, tcp);
-        Operator::OpenSerial(form, serial, catcher);
-        if (!form.Cli1->IsConnected())
-            qFatal("the TCP channel did not come up");
-        if (!Operator::Find<QLineEdit>(&form, "Edit3")->isEnabled())
-            qFatal("the serial channel did not come up");
-        catcher.Clear();
-    }
-
-    // Waits a while and tells whether anything reached either panel.
-    bool NothingSent()
-    {
-        tcp.Settle(100);
-        return tcp.Received().isEmpty() && serial.Received().isEmpty();
-    }
-
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel serial;
-    TForm1 form;
-};
+    bench.tcp.Settle(100);
+    return bench.tcp.Received().isEmpty() && bench.serial.Received().isEmpty();
+}
 
 } // namespace
 
@@ -139,6 +113,7 @@ void tst_frame::pickWritesTheItemsCharacter()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
+    QVERIFY(bench.Up("both"));
     QCOMPARE(EditText(bench.form, group.edit), DefaultFrame);
     Operator::Type(&bench.form, group.edit, Marked);
 
@@ -146,7 +121,7 @@ void tst_frame::pickWritesTheItemsCharacter()
 
     QCOMPARE(EditText(bench.form, group.edit), frame);
     QCOMPARE(EditText(bench.form, group.otherEdit), DefaultFrame);
-    QVERIFY(bench.NothingSent());
+    QVERIFY(NothingSent(bench));
     QCOMPARE(bench.catcher.Texts(), QStringList());
 }
 
@@ -167,8 +142,9 @@ void tst_frame::noItemSelectedLeavesTheText()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
+    QVERIFY(bench.Up("both"));
     Operator::Type(&bench.form, group.edit, Marked);
-    auto* list = Operator::Find<TComboBox>(&bench.form, group.lists[field]);
+    auto* list = bench.Get<TComboBox>(group.lists[field]);
     QList<int> reported;
     connect(list, &TComboBox::OnChange, this, [&] { reported << list->ItemIndex(); });
 
@@ -176,7 +152,7 @@ void tst_frame::noItemSelectedLeavesTheText()
 
     QCOMPARE(reported, QList<int>(7, -1));
     QCOMPARE(EditText(bench.form, group.edit), Marked);
-    QVERIFY(bench.NothingSent());
+    QVERIFY(NothingSent(bench));
     QCOMPARE(bench.catcher.Texts(), QStringList());
 }
 
@@ -210,13 +186,14 @@ void tst_frame::typedTextCompletesAndRewrites()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
+    QVERIFY(bench.Up("both"));
     Operator::Type(&bench.form, group.edit, Marked);
 
     Operator::Type(&bench.form, group.lists[field], typed);
 
     QCOMPARE(EditText(bench.form, group.edit), frame);
     QCOMPARE(EditText(bench.form, group.otherEdit), DefaultFrame);
-    QVERIFY(bench.NothingSent());
+    QVERIFY(NothingSent(bench));
 }
 
 void tst_frame::rewriteGoesByPositionAlone_data()
@@ -273,7 +250,8 @@ void tst_frame::rewriteGoesByPositionAlone()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
-    auto* edit = Operator::Find<QLineEdit>(&bench.form, group.edit);
+    QVERIFY(bench.Up("both"));
+    auto* edit = bench.Get<QLineEdit>(group.edit);
     Operator::Type(&bench.form, group.edit, text);
     QCOMPARE(edit->text(), text);
 
@@ -284,7 +262,7 @@ void tst_frame::rewriteGoesByPositionAlone()
 
     QCOMPARE(edit->text(), frame);
     QCOMPARE(EditText(bench.form, group.otherEdit), DefaultFrame);
-    QVERIFY(bench.NothingSent());
+    QVERIFY(NothingSent(bench));
     QCOMPARE(bench.catcher.Texts(), QStringList());
 }
 
@@ -302,7 +280,8 @@ void tst_frame::sendCarriesTheEditedFrame()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
-    auto* edit = Operator::Find<QLineEdit>(&bench.form, group.edit);
+    QVERIFY(bench.Up("both"));
+    auto* edit = bench.Get<QLineEdit>(group.edit);
 
     Operator::Pick(&bench.form, group.lists[0], 2);
     QCOMPARE(edit->text(), QStringLiteral("[R0501B123456789012]"));
@@ -310,20 +289,12 @@ void tst_frame::sendCarriesTheEditedFrame()
     QCOMPARE(edit->text(), QStringLiteral("[R0505B123456789012]"));
     Operator::Pick(&bench.form, group.lists[2], 4);
     QCOMPARE(edit->text(), QStringLiteral("[M0505B123456789012]"));
-    QVERIFY(bench.NothingSent());
+    QVERIFY(NothingSent(bench));
 
     Operator::Click(&bench.form, group.send);
 
-    const QByteArray expected = QByteArray::fromHex("5B4D30353035423132333435363738393031325D");
-    if (serial) {
-        QVERIFY(bench.serial.WaitForBytes(expected.size()));
-        QCOMPARE(bench.serial.Settle(), expected);
-        QCOMPARE(bench.tcp.Received(), QByteArray());
-    } else {
-        QVERIFY(bench.tcp.WaitForBytes(expected.size()));
-        QCOMPARE(bench.tcp.Settle(), expected);
-        QCOMPARE(bench.serial.Received(), QByteArray());
-    }
+    bench.CompareOn(serial ? "serial" : "tcp",
+                    QByteArray::fromHex("5B4D30353035423132333435363738393031325D"));
     QCOMPARE(edit->text(), QStringLiteral("[M0505B123456789012]"));
     QCOMPARE(bench.catcher.Texts(), QStringList());
 }
@@ -331,30 +302,24 @@ void tst_frame::sendCarriesTheEditedFrame()
 void tst_frame::pickWithTheChannelDownSendsNothing()
 {
     // The rewrite tests no channel: with both down it still rewrites and says nothing.
-    ModalCatcher catcher;
-    FakePanel tcp;
-    TForm1 form;
-    form.show();
-    form.Cli1->Port = tcp.Port();
+    Bench bench;
+    bench.form.Cli1->Port = bench.tcp.Port();
     for (const char* name : {"CBox2", "CBox8"})
-        Operator::Find<TComboBox>(&form, name)->setEnabled(true);
+        bench.Get<TComboBox>(name)->setEnabled(true);
 
-    Operator::Pick(&form, "CBox2", 7);
-    Operator::Pick(&form, "CBox8", 5);
+    Operator::Pick(&bench.form, "CBox2", 7);
+    Operator::Pick(&bench.form, "CBox8", 5);
 
-    QCOMPARE(EditText(form, "Edit1"), QStringLiteral("[R0501G123456789012]"));
-    QCOMPARE(EditText(form, "Edit3"), QStringLiteral("[C0501#123456789012]"));
-    QCOMPARE(tcp.Settle(100), QByteArray());
-    QCOMPARE(tcp.Connections(), 0);
-    QCOMPARE(catcher.Texts(), QStringList());
+    QCOMPARE(EditText(bench.form, "Edit1"), QStringLiteral("[R0501G123456789012]"));
+    QCOMPARE(EditText(bench.form, "Edit3"), QStringLiteral("[C0501#123456789012]"));
+    QCOMPARE(bench.tcp.Settle(100), QByteArray());
+    QCOMPARE(bench.tcp.Connections(), 0);
+    QCOMPARE(bench.catcher.Texts(), QStringList());
 }
 
 void tst_frame::frameAndPicksOutliveAReconnect_data()
 {
-    QTest::addColumn<bool>("serial");
-
-    QTest::newRow("TCP") << false;
-    QTest::newRow("serial") << true;
+    sendCarriesTheEditedFrame_data();
 }
 
 void tst_frame::frameAndPicksOutliveAReconnect()
@@ -363,7 +328,8 @@ void tst_frame::frameAndPicksOutliveAReconnect()
 
     const Group& group = GroupNamed(serial);
     Bench bench;
-    auto* colours = Operator::Find<TComboBox>(&bench.form, group.lists[2]);
+    QVERIFY(bench.Up("both"));
+    auto* colours = bench.Get<TComboBox>(group.lists[2]);
     Operator::Type(&bench.form, group.edit, QStringLiteral("[R0501#HELLO]"));
     Operator::Pick(colours, 3);
 
@@ -374,7 +340,7 @@ void tst_frame::frameAndPicksOutliveAReconnect()
         Operator::Click(&bench.form, "Button2");
         Operator::Click(&bench.form, "Button1");
     }
-    QVERIFY(Operator::Find<QLineEdit>(&bench.form, group.edit)->isEnabled());
+    QVERIFY(bench.Get<QLineEdit>(group.edit)->isEnabled());
 
     QCOMPARE(EditText(bench.form, group.edit), QStringLiteral("[Y0501#HELLO]"));
     QCOMPARE(colours->Text(), QStringLiteral("Yellow"));
@@ -382,13 +348,9 @@ void tst_frame::frameAndPicksOutliveAReconnect()
 
     Operator::Click(&bench.form, group.send);
     const QByteArray expected("[Y0501#HELLO]");
-    if (serial) {
-        QVERIFY(bench.serial.WaitForBytes(expected.size()));
-        QCOMPARE(bench.serial.Settle(), expected);
-    } else {
-        QVERIFY(bench.tcp.WaitForBytes(expected.size()));
-        QCOMPARE(bench.tcp.Settle(), expected);
-    }
+    QCOMPARE(serial ? bench.serial.WaitAndSettle(expected.size())
+                    : bench.tcp.WaitAndSettle(expected.size()),
+             expected);
 }
 
 QTEST_MAIN(tst_frame)

@@ -2,11 +2,7 @@
 // enabled parameter group is sent. Esc and Enter with a modifier do nothing. The OK buttons
 // look like default buttons while the focus is off the push buttons.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/ComboBox.h"
 #include "platform/TApdComPort.h"
 #include "platform/TIdTCPClient.h"
@@ -20,7 +16,6 @@
 
 namespace {
 
-const QString Connected = QStringLiteral("Ligado ao Painel");
 const QString BadLength = QStringLiteral("Tamanho inválido! Necessários 12 digitos.");
 const QByteArray TcpIpRow = "{I192168001223}";
 const QByteArray SerialIpRow = "{I192168001223}";
@@ -28,77 +23,21 @@ const QByteArray SerialIpRow = "{I192168001223}";
 const char* const OkButtons[] = {"BitBtn7",  "BitBtn8",  "BitBtn9",  "BitBtn10",
                                  "BitBtn11", "BitBtn12", "BitBtn13", "BitBtn14"};
 
-// One window with a panel on each channel; the catcher exists before anything can show a box.
-struct Bench
+// The window comes back to the front once the connect notice has gone.
+bool UpAndActive(Bench& bench, const QString& channels)
 {
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel serial;
-    TForm1 form;
+    return bench.Up(channels) && bench.Activate();
+}
 
-    // Focus changes reach the window only while it is active.
-    bool Show()
-    {
-        form.show();
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
-
-    bool ConnectTcp()
-    {
-        Operator::ConnectTcp(form, tcp);
-        const bool up = form.Cli1->IsConnected() && tcp.WaitForConnections(1) &&
-                        catcher.Texts() == QStringList{Connected};
-        catcher.Clear();
-        return up;
-    }
-
-    bool OpenSerial()
-    {
-        Operator::OpenSerial(form, serial, catcher);
-        const bool up = form.Port1->Open() && catcher.boxes.isEmpty();
-        catcher.Clear();
-        return up;
-    }
-
-    // "tcp", "serial", "both" or "none".
-    bool Up(const QString& channels)
-    {
-        if ((channels == "tcp" || channels == "both") && !ConnectTcp())
-            return false;
-        if ((channels == "serial" || channels == "both") && !OpenSerial())
-            return false;
-        // The window comes back to the front once the connect notice has gone.
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
-
-    template <typename T = QWidget> T* Get(const char* name) const
-    {
-        return Operator::Find<T>(&form, name);
-    }
-
-    // Puts the focus on the control and presses the key there.
-    bool Press(const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* control = Get(name);
-        control->setFocus();
-        if (!control->hasFocus())
-            return false;
-        QTest::keyClick(control, key, modifiers);
-        return true;
-    }
-};
-
-// Waits for what each panel should get, then lets a while pass to prove nothing more comes.
-void CompareWire(Bench& bench, const QByteArray& overTcp, const QByteArray& overSerial)
+// Puts the focus on the control and presses the key there.
+bool Press(Bench& bench, const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 {
-    // A short wait is no failure of its own: the comparison below shows what did arrive.
-    bench.tcp.WaitForBytes(overTcp.size());
-    bench.serial.WaitForBytes(overSerial.size());
-    bench.tcp.Settle();
-    QCOMPARE(bench.tcp.Received(), overTcp);
-    QCOMPARE(bench.serial.Received(), overSerial);
+    QWidget* control = bench.Get(name);
+    control->setFocus();
+    if (!control->hasFocus())
+        return false;
+    QTest::keyClick(control, key, modifiers);
+    return true;
 }
 
 } // namespace
@@ -175,12 +114,12 @@ void TestKeyboard::enterRunsIpRow()
     QFETCH(QByteArray, overTcp);
     QFETCH(QByteArray, overSerial);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up(channels));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, channels));
 
-    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Return));
+    QVERIFY(Press(bench, qPrintable(focus), Qt::Key_Return));
 
-    CompareWire(bench, overTcp, overSerial);
+    bench.CompareWire(overTcp, overSerial);
     QVERIFY(bench.catcher.boxes.isEmpty());
     QVERIFY(bench.Get(qPrintable(focus))->hasFocus());
     for (const char* check : {"CB1", "Cb2"})
@@ -190,14 +129,14 @@ void TestKeyboard::enterRunsIpRow()
 void TestKeyboard::enterChecksTheIpRowText()
 {
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("tcp"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "tcp"));
     Operator::Type(&bench.form, "Edit5", "1921680012");
 
-    QVERIFY(bench.Press("Edit8", Qt::Key_Return));
+    QVERIFY(Press(bench, "Edit8", Qt::Key_Return));
 
     QCOMPARE(bench.catcher.Texts(), QStringList{BadLength});
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
 }
 
 void TestKeyboard::enterOnPushButton_data()
@@ -225,12 +164,12 @@ void TestKeyboard::enterOnPushButton()
     QFETCH(QByteArray, overTcp);
     QFETCH(QByteArray, overSerial);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("both"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "both"));
 
-    QVERIFY(bench.Press(qPrintable(button), Qt::Key_Return));
+    QVERIFY(Press(bench, qPrintable(button), Qt::Key_Return));
 
-    CompareWire(bench, overTcp, overSerial);
+    bench.CompareWire(overTcp, overSerial);
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
@@ -247,12 +186,12 @@ void TestKeyboard::keypadEnter()
     QFETCH(QString, focus);
     QFETCH(QByteArray, overTcp);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("both"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "both"));
 
-    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Enter, Qt::KeypadModifier));
+    QVERIFY(Press(bench, qPrintable(focus), Qt::Key_Enter, Qt::KeypadModifier));
 
-    CompareWire(bench, overTcp, {});
+    bench.CompareWire(overTcp, {});
     QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
@@ -292,8 +231,8 @@ void TestKeyboard::enterInLayoutList()
     QFETCH(QByteArray, overTcp);
     QFETCH(QByteArray, overSerial);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up(channels));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, channels));
     auto* layouts = bench.Get<TComboBox>(qPrintable(list));
     if (pick >= 0)
         Operator::Pick(layouts, pick);
@@ -302,9 +241,9 @@ void TestKeyboard::enterInLayoutList()
     const int index = layouts->ItemIndex();
     QSignalSpy changes(layouts, &TComboBox::OnChange);
 
-    QVERIFY(bench.Press(qPrintable(list), Qt::Key_Return));
+    QVERIFY(Press(bench, qPrintable(list), Qt::Key_Return));
 
-    CompareWire(bench, overTcp, overSerial);
+    bench.CompareWire(overTcp, overSerial);
     QVERIFY(bench.catcher.boxes.isEmpty());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(layouts->count(), 10);
@@ -337,15 +276,15 @@ void TestKeyboard::enterWithModifier()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("both"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "both"));
     auto* layouts = bench.Get<TComboBox>("CBox1");
     auto* hosts = bench.Get<TComboBox>("CBIP");
     QSignalSpy layoutChanges(layouts, &TComboBox::OnChange);
 
-    QVERIFY(bench.Press(qPrintable(focus), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
+    QVERIFY(Press(bench, qPrintable(focus), Qt::Key(key), Qt::KeyboardModifiers(modifiers)));
 
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
     QVERIFY(bench.catcher.boxes.isEmpty());
     // The lists never see the key either.
     QCOMPARE(layoutChanges.count(), 0);
@@ -366,12 +305,12 @@ void TestKeyboard::escapeDoesNothing()
 {
     QFETCH(QString, focus);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("both"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "both"));
 
-    QVERIFY(bench.Press(qPrintable(focus), Qt::Key_Escape));
+    QVERIFY(Press(bench, qPrintable(focus), Qt::Key_Escape));
 
-    CompareWire(bench, {}, {});
+    bench.CompareWire({}, {});
     QVERIFY(bench.catcher.boxes.isEmpty());
     QVERIFY(bench.form.isVisible());
     QVERIFY(bench.form.Cli1->IsConnected());
@@ -382,7 +321,7 @@ void TestKeyboard::escapeDoesNothing()
 void TestKeyboard::okButtons()
 {
     Bench bench;
-    QVERIFY(bench.Show());
+    QVERIFY(bench.Activate());
     for (const char* name : OkButtons) {
         auto* ok = bench.Get<QPushButton>(name);
         QVERIFY2(ok->text() == QLatin1String("OK"), name);
@@ -405,8 +344,8 @@ void TestKeyboard::okButtonsDefaultFollowFocus()
     QFETCH(QString, focus);
     QFETCH(bool, isDefault);
     Bench bench;
-    QVERIFY(bench.Show());
-    QVERIFY(bench.Up("both"));
+    QVERIFY(bench.Activate());
+    QVERIFY(UpAndActive(bench, "both"));
     // Start from the opposite look, so that the focus change is what sets it.
     QWidget* before = bench.Get(isDefault ? "Button2" : "Edit5");
     before->setFocus();

@@ -2,11 +2,7 @@
 // sends, the start and stop buttons with their captions, the "Fast" boxes, and a send that
 // fails inside a tick.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/Application.h"
 #include "platform/RunTime.h"
 #include "platform/TApdComPort.h"
@@ -93,13 +89,6 @@ public:
 
 private:
     QMetaObject::Connection m_connection;
-};
-
-struct SigPipeDefault
-{
-    SigPipeDefault() : previous(std::signal(SIGPIPE, SIG_DFL)) {}
-    ~SigPipeDefault() { std::signal(SIGPIPE, previous); }
-    void (*previous)(int);
 };
 
 // The random test's state in one line: "T1+" Timer1 on, "T2-" Timer2 off, "B9+P" Button9
@@ -251,29 +240,18 @@ void tst_random::firstFrameOnTheWire()
     QFETCH(bool, serial);
 
     RandSeed = 0;
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
-    QVERIFY(form.Cli1->IsConnected());
-    QVERIFY(form.Port1->Open());
-    catcher.Clear();
-    form.Timer1->setInterval(20);
-    form.Timer2->setInterval(20);
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    bench.form.Timer1->setInterval(20);
+    bench.form.Timer2->setInterval(20);
     const char* button = serial ? "Button12" : "Button9";
-    auto* display = Find<QLineEdit>(&form, serial ? "Edit4" : "Edit2");
+    auto* display = bench.Get<QLineEdit>(serial ? "Edit4" : "Edit2");
 
-    Click(&form, button);
-    if (serial)
-        QVERIFY(line.WaitForBytes(17));
-    else
-        QVERIFY(tcp.WaitForBytes(17));
-    Click(&form, button);
-    const QByteArray received = serial ? line.Settle() : tcp.Settle();
-    const QByteArray silent = serial ? tcp.Received() : line.Received();
+    Click(&bench.form, button);
+    QVERIFY(serial ? bench.serial.WaitForBytes(17) : bench.tcp.WaitForBytes(17));
+    Click(&bench.form, button);
+    const QByteArray received = serial ? bench.serial.Settle() : bench.tcp.Settle();
+    const QByteArray silent = serial ? bench.tcp.Received() : bench.serial.Received();
 
     QCOMPARE(received.left(17), FirstFrameBytes);
     // Ticks may have come in before the stop; each is one more whole frame, nothing else.
@@ -281,37 +259,30 @@ void tst_random::firstFrameOnTheWire()
     CompareWholeFrames(received, expected);
     QCOMPARE(display->text().toLatin1(), received.right(17));
     QCOMPARE(silent, QByteArray());
-    QCOMPARE(catcher.boxes.size(), 0);
+    QCOMPARE(bench.catcher.boxes.size(), 0);
 }
 
 void tst_random::sequenceRunsOnAcrossGroups()
 {
     RandSeed = 0;
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
-    catcher.Clear();
-    DisplayRecorder serialShown(Find<QLineEdit>(&form, "Edit4"));
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    DisplayRecorder serialShown(bench.Get<QLineEdit>("Edit4"));
     const QList<QByteArray> expected = Sequence(100);
 
     // Three TCP ticks by hand; the timer's own would come long after the stop.
-    form.Timer1->setInterval(60000);
-    Click(&form, "Button9");
+    bench.form.Timer1->setInterval(60000);
+    Click(&bench.form, "Button9");
     for (int i = 0; i < 3; ++i)
-        form.Timer1Timer();
-    Click(&form, "Button9");
-    QVERIFY(tcp.WaitForBytes(3 * 17));
-    QCOMPARE(tcp.Settle(), Joined(expected, 0, 3));
+        bench.form.Timer1Timer();
+    Click(&bench.form, "Button9");
+    QCOMPARE(bench.tcp.WaitAndSettle(3 * 17), Joined(expected, 0, 3));
 
-    form.Timer2->setInterval(20);
-    Click(&form, "Button12");
-    QVERIFY(line.WaitForBytes(17));
-    Click(&form, "Button12");
-    const QByteArray received = line.Settle();
+    bench.form.Timer2->setInterval(20);
+    Click(&bench.form, "Button12");
+    QVERIFY(bench.serial.WaitForBytes(17));
+    Click(&bench.form, "Button12");
+    const QByteArray received = bench.serial.Settle();
 
     QVERIFY(!serialShown.texts.isEmpty());
     QCOMPARE(serialShown.texts.first(), expected.at(3));
@@ -319,8 +290,8 @@ void tst_random::sequenceRunsOnAcrossGroups()
     QCOMPARE(serialShown.texts, expected.mid(3, serialShown.texts.size()));
     CompareWholeFrames(received, expected, 3);
     QCOMPARE(received.size(), serialShown.texts.size() * 17);
-    QCOMPARE(tcp.Received().size(), 3 * 17);
-    QCOMPARE(catcher.boxes.size(), 0);
+    QCOMPARE(bench.tcp.Received().size(), 3 * 17);
+    QCOMPARE(bench.catcher.boxes.size(), 0);
 }
 
 void tst_random::startAndStop_data()
@@ -371,98 +342,86 @@ void tst_random::startAndStop()
     QFETCH(QStringList, states);
     QCOMPARE(steps.size(), states.size());
 
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    QCOMPARE(TestState(form), QStringLiteral("T1- T2- B9-S B12-S"));
+    Bench bench;
+    QCOMPARE(TestState(bench.form), QStringLiteral("T1- T2- B9-S B12-S"));
 
     for (int i = 0; i < steps.size(); ++i) {
         const QString& step = steps.at(i);
         if (step == QLatin1String("connect"))
-            ConnectTcp(form, tcp);
+            ConnectTcp(bench.form, bench.tcp);
         else if (step == QLatin1String("disconnect"))
-            Click(&form, "Button2");
-        else if (step == QLatin1String("open") && form.Port1->PortName.isEmpty())
-            OpenSerial(form, line, catcher);
+            Click(&bench.form, "Button2");
+        else if (step == QLatin1String("open") && bench.form.Port1->PortName.isEmpty())
+            OpenSerial(bench.form, bench.serial, bench.catcher);
         else if (step == QLatin1String("open"))
-            Click(&form, "Button10");
+            Click(&bench.form, "Button10");
         else if (step == QLatin1String("close"))
-            Click(&form, "Button17");
+            Click(&bench.form, "Button17");
         else
-            Click(&form, qPrintable(step));
-        QVERIFY2(TestState(form) == states.at(i),
+            Click(&bench.form, qPrintable(step));
+        QVERIFY2(TestState(bench.form) == states.at(i),
                  qPrintable(QStringLiteral("after step %1 (%2): %3, expected %4")
                                 .arg(i + 1)
-                                .arg(step, TestState(form), states.at(i))));
+                                .arg(step, TestState(bench.form), states.at(i))));
     }
     // Starts and stops show nothing; the only boxes are the connect notices.
-    for (const ShownBox& box : std::as_const(catcher.boxes))
+    for (const ShownBox& box : std::as_const(bench.catcher.boxes))
         QCOMPARE(box.text, Connected);
     // Whatever ran was started at the real period and never ticked in so short a time.
-    QCOMPARE(form.Timer1->interval(), 1000);
-    QCOMPARE(form.Timer2->interval(), 1000);
+    QCOMPARE(bench.form.Timer1->interval(), 1000);
+    QCOMPARE(bench.form.Timer2->interval(), 1000);
 }
 
 void tst_random::serialPortClosedDuringTest()
 {
     RandSeed = 0;
-    ModalCatcher catcher;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    OpenSerial(form, line, catcher);
-    catcher.Clear();
-    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit4"));
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    DisplayRecorder shown(bench.Get<QLineEdit>("Edit4"));
     const QList<QByteArray> expected = Sequence(400);
-    form.Timer2->setInterval(20);
+    bench.form.Timer2->setInterval(20);
 
-    Click(&form, "Button12");
-    QVERIFY(line.WaitForBytes(2 * 17));
-    Click(&form, "Button17");
-    QVERIFY(!form.Port1->Open());
-    const QByteArray sent = line.Settle(50);
+    Click(&bench.form, "Button12");
+    QVERIFY(bench.serial.WaitForBytes(2 * 17));
+    Click(&bench.form, "Button17");
+    QVERIFY(!bench.form.Port1->Open());
+    const QByteArray sent = bench.serial.Settle(50);
     const qsizetype shownAtClose = shown.texts.size();
 
     QTRY_VERIFY(shown.texts.size() >= shownAtClose + 4);
-    QCOMPARE(line.Settle(), sent);
+    QCOMPARE(bench.serial.Settle(), sent);
     CompareWholeFrames(sent, expected);
     QCOMPARE(shown.texts, expected.mid(0, shown.texts.size()));
-    QVERIFY(form.Timer2->isActive());
-    QCOMPARE(TestState(form), QStringLiteral("T1- T2+ B9-S B12-P"));
-    QCOMPARE(catcher.boxes.size(), 0);
+    QVERIFY(bench.form.Timer2->isActive());
+    QCOMPARE(TestState(bench.form), QStringLiteral("T1- T2+ B9-S B12-P"));
+    QCOMPARE(bench.catcher.boxes.size(), 0);
 }
 
 void tst_random::tcpTestWithLinkDown()
 {
     RandSeed = 0;
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
+    Bench bench;
     // The link was up once; a serial start and stop then enable Button9 without it.
-    ConnectTcp(form, tcp);
-    Click(&form, "Button2");
-    OpenSerial(form, line, catcher);
-    Click(&form, "Button12");
-    Click(&form, "Button12");
-    catcher.Clear();
-    QVERIFY(!form.Cli1->IsConnected());
-    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit2"));
-    form.Timer1->setInterval(20);
+    QVERIFY(bench.ConnectTcp());
+    Click(&bench.form, "Button2");
+    QVERIFY(bench.OpenSerial());
+    Click(&bench.form, "Button12");
+    Click(&bench.form, "Button12");
+    bench.catcher.Clear();
+    QVERIFY(!bench.form.Cli1->IsConnected());
+    DisplayRecorder shown(bench.Get<QLineEdit>("Edit2"));
+    bench.form.Timer1->setInterval(20);
 
-    Click(&form, "Button9");
-    QCOMPARE(TestState(form), QStringLiteral("T1+ T2- B9+P B12-I"));
+    Click(&bench.form, "Button9");
+    QCOMPARE(TestState(bench.form), QStringLiteral("T1+ T2- B9+P B12-I"));
     QTRY_VERIFY(shown.texts.size() >= 4);
 
     QCOMPARE(shown.texts, Sequence(int(shown.texts.size())));
-    QCOMPARE(tcp.Settle(), QByteArray());
-    QCOMPARE(line.Received(), QByteArray());
-    QCOMPARE(tcp.Connections(), 1);
-    QCOMPARE(catcher.boxes.size(), 0);
-    QCOMPARE(Find<QLineEdit>(&form, "Edit4")->text(), QString());
+    QCOMPARE(bench.tcp.Settle(), QByteArray());
+    QCOMPARE(bench.serial.Received(), QByteArray());
+    QCOMPARE(bench.tcp.Connections(), 1);
+    QCOMPARE(bench.catcher.boxes.size(), 0);
+    QCOMPARE(bench.Get<QLineEdit>("Edit4")->text(), QString());
 }
 
 void tst_random::fastSetsTcpPeriod_data()
@@ -485,151 +444,126 @@ void tst_random::fastSetsTcpPeriod()
     QFETCH(QStringList, clicks);
     QFETCH(QList<int>, periods);
 
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
-    catcher.Clear();
-    const QString state = TestState(form);
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    const QString state = TestState(bench.form);
 
     bool checked[2] = {false, false};
     for (int i = 0; i < clicks.size(); ++i) {
         const int box = clicks.at(i) == QLatin1String("CB1") ? 0 : 1;
-        Click(&form, qPrintable(clicks.at(i)));
+        Click(&bench.form, qPrintable(clicks.at(i)));
         checked[box] = !checked[box];
-        QCOMPARE(Find<QCheckBox>(&form, "CB1")->isChecked(), checked[0]);
-        QCOMPARE(Find<QCheckBox>(&form, "Cb2")->isChecked(), checked[1]);
-        QCOMPARE(form.Timer1->interval(), periods.at(i));
-        QCOMPARE(form.Timer2->interval(), 1000);
+        QCOMPARE(bench.Get<QCheckBox>("CB1")->isChecked(), checked[0]);
+        QCOMPARE(bench.Get<QCheckBox>("Cb2")->isChecked(), checked[1]);
+        QCOMPARE(bench.form.Timer1->interval(), periods.at(i));
+        QCOMPARE(bench.form.Timer2->interval(), 1000);
     }
     // A "Fast" box starts nothing and sends nothing.
-    QCOMPARE(TestState(form), state);
-    QCOMPARE(tcp.Settle(50), QByteArray());
-    QCOMPARE(line.Received(), QByteArray());
-    QCOMPARE(catcher.boxes.size(), 0);
+    QCOMPARE(TestState(bench.form), state);
+    QCOMPARE(bench.tcp.Settle(50), QByteArray());
+    QCOMPARE(bench.serial.Received(), QByteArray());
+    QCOMPARE(bench.catcher.boxes.size(), 0);
 }
 
 void tst_random::fastChangeRearmsRunningTimer()
 {
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
+    Bench bench;
+    QVERIFY(bench.Up("both"));
 
-    Click(&form, "Button9");
-    QVERIFY(form.Timer1->remainingTime() > 500);
-    Click(&form, "Cb2");
+    Click(&bench.form, "Button9");
+    QVERIFY(bench.form.Timer1->remainingTime() > 500);
+    Click(&bench.form, "Cb2");
     // Left armed with the old period, the next tick would still be a second away.
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY2(form.Timer1->remainingTime() <= 500,
-             qPrintable(QString::number(form.Timer1->remainingTime())));
-    Click(&form, "Cb2");
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY2(form.Timer1->remainingTime() > 800,
-             qPrintable(QString::number(form.Timer1->remainingTime())));
+    QVERIFY(bench.form.Timer1->isActive());
+    QVERIFY2(bench.form.Timer1->remainingTime() <= 500,
+             qPrintable(QString::number(bench.form.Timer1->remainingTime())));
+    Click(&bench.form, "Cb2");
+    QVERIFY(bench.form.Timer1->isActive());
+    QVERIFY2(bench.form.Timer1->remainingTime() > 800,
+             qPrintable(QString::number(bench.form.Timer1->remainingTime())));
 
     // A stopped timer keeps its period for the next start.
-    Click(&form, "Cb2");
-    Click(&form, "Button9");
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 500);
-    Click(&form, "Button9");
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(form.Timer1->remainingTime() <= 500);
-    Click(&form, "Button9");
+    Click(&bench.form, "Cb2");
+    Click(&bench.form, "Button9");
+    QVERIFY(!bench.form.Timer1->isActive());
+    QCOMPARE(bench.form.Timer1->interval(), 500);
+    Click(&bench.form, "Button9");
+    QVERIFY(bench.form.Timer1->isActive());
+    QVERIFY(bench.form.Timer1->remainingTime() <= 500);
+    Click(&bench.form, "Button9");
 }
 
 void tst_random::unchangedPeriodKeepsTimerArmed()
 {
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
+    Bench bench;
+    QVERIFY(bench.Up("both"));
 
-    Click(&form, "Button9");
+    Click(&bench.form, "Button9");
     QTest::qWait(400);
-    const int before = form.Timer1->remainingTime();
+    const int before = bench.form.Timer1->remainingTime();
     if (before < 150 || before > 850)
         QSKIP("the machine is too busy to tell a re-armed timer from a running one");
     // CB1 sets the period Cb2 already gave: the running timer must go on undisturbed.
-    Click(&form, "CB1");
-    const int after = form.Timer1->remainingTime();
+    Click(&bench.form, "CB1");
+    const int after = bench.form.Timer1->remainingTime();
     QVERIFY2(after <= before,
              qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(before).arg(after)));
-    QCOMPARE(form.Timer1->interval(), 1000);
-    Click(&form, "Button9");
+    QCOMPARE(bench.form.Timer1->interval(), 1000);
+    Click(&bench.form, "Button9");
 }
 
 void tst_random::fastPeriodKeepsTime()
 {
     RandSeed = 0;
-    ModalCatcher catcher;
-    FakePanel tcp;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    OpenSerial(form, line, catcher);
-    Click(&form, "Cb2");
-    catcher.Clear();
-    DisplayRecorder shown(Find<QLineEdit>(&form, "Edit2"));
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    Click(&bench.form, "Cb2");
+    bench.catcher.Clear();
+    DisplayRecorder shown(bench.Get<QLineEdit>("Edit2"));
 
     // Ticks at 0.5, 1.0, 1.5 and 2.0 s; a late or drifting timer loses the fourth, an
     // early one gains a fifth.
-    Click(&form, "Button9");
+    Click(&bench.form, "Button9");
     shown.clock.restart();
     QTest::qWait(2200);
-    Click(&form, "Button9");
+    Click(&bench.form, "Button9");
     int ticks = 0;
     while (ticks < shown.times.size() && shown.times.at(ticks) <= 2200)
         ++ticks;
     QVERIFY2(ticks == 4, qPrintable(QStringLiteral("%1 ticks in 2.2 s").arg(ticks)));
-    QVERIFY(tcp.WaitForBytes(shown.texts.size() * 17));
-    QCOMPARE(tcp.Settle(), Joined(Sequence(int(shown.texts.size())), 0, int(shown.texts.size())));
-    QCOMPARE(line.Received(), QByteArray());
-    QCOMPARE(catcher.boxes.size(), 0);
+    const int frames = int(shown.texts.size());
+    QCOMPARE(bench.tcp.WaitAndSettle(frames * 17), Joined(Sequence(frames), 0, frames));
+    QCOMPARE(bench.serial.Received(), QByteArray());
+    QCOMPARE(bench.catcher.boxes.size(), 0);
 }
 
 void tst_random::tcpSendFailureInTick()
 {
     RandSeed = 0;
-    ModalCatcher catcher;
-    FakePanel tcp;
-    TForm1 form;
-    form.show();
-    ConnectTcp(form, tcp);
-    catcher.Clear();
+    Bench bench;
+    QVERIFY(bench.ConnectTcp());
     const SigPipeDefault sigPipe;
-    auto* display = Find<QLineEdit>(&form, "Edit2");
+    auto* display = bench.Get<QLineEdit>("Edit2");
     DisplayRecorder shown(display);
     const QList<QByteArray> expected = Sequence(400);
     qsizetype shownAtBox = -1;
     qsizetype shownAfterWait = -1;
-    catcher.onShown = [&](const ShownBox&) {
+    bench.catcher.onShown = [&](const ShownBox&) {
         // The tick that raised the box is still running: its timer must not tick again.
         shownAtBox = shown.texts.size();
         QTest::qWait(150);
         shownAfterWait = shown.texts.size();
     };
-    form.Timer1->setInterval(20);
+    bench.form.Timer1->setInterval(20);
 
-    Click(&form, "Button9");
-    QVERIFY(tcp.WaitForBytes(17));
-    tcp.ResetLinks();
-    QTRY_VERIFY(!catcher.boxes.isEmpty());
+    Click(&bench.form, "Button9");
+    QVERIFY(bench.tcp.WaitForBytes(17));
+    bench.tcp.ResetLinks();
+    QTRY_VERIFY(!bench.catcher.boxes.isEmpty());
     QTRY_VERIFY(shown.texts.size() >= shownAtBox + 4);
 
-    QCOMPARE(catcher.boxes.size(), 1);
-    const ShownBox& failure = catcher.boxes.first();
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    const ShownBox& failure = bench.catcher.boxes.first();
     QCOMPARE(failure.kind, QStringLiteral("ErrorBox"));
     QCOMPARE(failure.icon, QMessageBox::Critical);
     QVERIFY2(failure.text == QLatin1String("Send failed: Connection reset by peer.") ||
@@ -638,41 +572,37 @@ void tst_random::tcpSendFailureInTick()
     QVERIFY(shownAtBox > 0);
     QCOMPARE(shownAfterWait, shownAtBox);
 
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(!form.Cli1->IsConnected());
+    QVERIFY(bench.form.Timer1->isActive());
+    QVERIFY(!bench.form.Cli1->IsConnected());
     QCOMPARE(shown.texts, expected.mid(0, shown.texts.size()));
-    CompareWholeFrames(tcp.Received(), expected);
-    QCOMPARE(tcp.Connections(), 1);
-    QCOMPARE(TestState(form), QStringLiteral("T1+ T2- B9+P B12-S"));
-    Click(&form, "Button9");
-    QVERIFY(catcher.boxes.size() == 1);
+    CompareWholeFrames(bench.tcp.Received(), expected);
+    QCOMPARE(bench.tcp.Connections(), 1);
+    QCOMPARE(TestState(bench.form), QStringLiteral("T1+ T2- B9+P B12-S"));
+    Click(&bench.form, "Button9");
+    QVERIFY(bench.catcher.boxes.size() == 1);
 }
 
 void tst_random::serialFailureInEveryTick()
 {
-    ModalCatcher catcher;
-    PtyPanel line;
-    TForm1 form;
-    form.show();
-    OpenSerial(form, line, catcher);
-    catcher.Clear();
-    form.Timer2->setInterval(20);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    bench.form.Timer2->setInterval(20);
 
-    Click(&form, "Button12");
-    QVERIFY(line.WaitForBytes(17));
-    line.HangUp();
+    Click(&bench.form, "Button12");
+    QVERIFY(bench.serial.WaitForBytes(17));
+    bench.serial.HangUp();
     // The port stays open on a dead line, so every later tick fails its send.
-    QTRY_VERIFY(catcher.boxes.size() >= 4);
-    Click(&form, "Button12");
+    QTRY_VERIFY(bench.catcher.boxes.size() >= 4);
+    Click(&bench.form, "Button12");
 
     const QString text =
-        QStringLiteral("Serial port %1 failed: Input/output error.").arg(line.SlavePath());
-    for (const ShownBox& box : std::as_const(catcher.boxes)) {
+        QStringLiteral("Serial port %1 failed: Input/output error.").arg(bench.serial.SlavePath());
+    for (const ShownBox& box : std::as_const(bench.catcher.boxes)) {
         QCOMPARE(box.kind, QStringLiteral("ErrorBox"));
         QCOMPARE(box.text, text);
     }
-    QVERIFY(form.Port1->Open());
-    QCOMPARE(TestState(form), QStringLiteral("T1- T2- B9+S B12+I"));
+    QVERIFY(bench.form.Port1->Open());
+    QCOMPARE(TestState(bench.form), QStringLiteral("T1- T2- B9+S B12+I"));
 }
 
 QTEST_MAIN(tst_random)

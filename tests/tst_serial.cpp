@@ -1,11 +1,7 @@
 // The serial channel driven through the window: choosing and opening the port, the
 // enabled sets, what "Send" puts on the line, the output bound, and a far end that dies.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
-#include "PtyPanel.h"
+#include "Bench.h"
 #include "platform/TApdComPort.h"
 
 #include <QFile>
@@ -93,95 +89,84 @@ private slots:
 
 void SerialChannel::cancelledPortDialogFailsAndAsksAgain()
 {
-    ModalCatcher catcher;
     int dialogsAtBox = -1;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    const QStringList usableBefore = Usable(&form);
-    catcher.onShown = [&](const ShownBox&) { dialogsAtBox = catcher.portDialogs; };
+    Bench bench;
+    const QStringList usableBefore = Usable(&bench.form);
+    bench.catcher.onShown = [&](const ShownBox&) { dialogsAtBox = bench.catcher.portDialogs; };
 
-    catcher.CancelPortDialog();
-    Click(&form, "Button10");
+    bench.catcher.CancelPortDialog();
+    Click(&bench.form, "Button10");
 
-    QCOMPARE(catcher.portDialogs, 1);
+    QCOMPARE(bench.catcher.portDialogs, 1);
     QCOMPARE(dialogsAtBox, 1);
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
-    QCOMPARE(catcher.boxes[0].text, QStringLiteral("No serial port selected."));
-    QVERIFY(!form.Port1->Open());
-    QCOMPARE(EnabledSerialControls(&form), ClosedSet);
-    QCOMPARE(Usable(&form), usableBefore);
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
+    QCOMPARE(bench.catcher.boxes[0].text, QStringLiteral("No serial port selected."));
+    QVERIFY(!bench.form.Port1->Open());
+    QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
+    QCOMPARE(Usable(&bench.form), usableBefore);
 
     // Nothing was chosen, so the next "Connect" asks again.
-    catcher.Clear();
-    OpenSerial(form, pty, catcher);
-    QCOMPARE(catcher.portDialogs, 2);
-    QVERIFY(catcher.boxes.isEmpty());
-    QVERIFY(form.Port1->Open());
+    bench.catcher.Clear();
+    OpenSerial(bench.form, bench.serial, bench.catcher);
+    QCOMPARE(bench.catcher.portDialogs, 2);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QVERIFY(bench.form.Port1->Open());
 }
 
 void SerialChannel::pickedPortOpensSilently()
 {
-    ModalCatcher catcher;
     bool openInsideEvent = false;
     QStringList enabledInsideEvent;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    connect(form.Port1, &TApdComPort::OnPortOpen, &form, [&] {
-        openInsideEvent = form.Port1->Open();
-        enabledInsideEvent = EnabledSerialControls(&form);
+    Bench bench;
+    connect(bench.form.Port1, &TApdComPort::OnPortOpen, &bench.form, [&] {
+        openInsideEvent = bench.form.Port1->Open();
+        enabledInsideEvent = EnabledSerialControls(&bench.form);
     });
 
     // The pseudo-terminal has no modem lines: raising DTR and RTS fails there.
-    OpenSerial(form, pty, catcher);
+    OpenSerial(bench.form, bench.serial, bench.catcher);
 
-    QCOMPARE(catcher.portDialogs, 1);
-    QVERIFY(catcher.boxes.isEmpty());
+    QCOMPARE(bench.catcher.portDialogs, 1);
+    QVERIFY(bench.catcher.boxes.isEmpty());
     QVERIFY(openInsideEvent);
     QCOMPARE(enabledInsideEvent, OpenSet);
-    QVERIFY(form.Port1->Open());
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
-    QVERIFY(pty.Settle().isEmpty());
+    QVERIFY(bench.form.Port1->Open());
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
+    QVERIFY(bench.serial.Settle().isEmpty());
 }
 
 void SerialChannel::reconnectOpensSamePortWithoutDialog()
 {
-    ModalCatcher catcher;
     // Declared before the window: its destructor closes the port and fires the event.
     int closeEvents = 0;
     bool openInsideClose = true;
     QStringList enabledInsideClose;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
-    QVERIFY(form.Port1->Open());
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
 
-    connect(form.Port1, &TApdComPort::OnPortClose, &form, [&] {
+    connect(bench.form.Port1, &TApdComPort::OnPortClose, &bench.form, [&] {
         ++closeEvents;
-        openInsideClose = form.Port1->Open();
-        enabledInsideClose = EnabledSerialControls(&form);
+        openInsideClose = bench.form.Port1->Open();
+        enabledInsideClose = EnabledSerialControls(&bench.form);
     });
 
-    Click(&form, "Button17");
+    Click(&bench.form, "Button17");
     QCOMPARE(closeEvents, 1);
     QVERIFY(!openInsideClose);
     QCOMPARE(enabledInsideClose, ClosedSet);
-    QCOMPARE(EnabledSerialControls(&form), ClosedSet);
-    QVERIFY(!Find<QGroupBox>(&form, "GB4")->isEnabled());
+    QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
+    QVERIFY(!bench.Get<QGroupBox>("GB4")->isEnabled());
 
-    Click(&form, "Button10");
-    QCOMPARE(catcher.portDialogs, 1);
-    QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
+    Click(&bench.form, "Button10");
+    QCOMPARE(bench.catcher.portDialogs, 1);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
 
     // The frame reaching this panel proves the same device was opened again.
-    Click(&form, "Button11");
-    QVERIFY(pty.WaitForBytes(DefaultFrame.size()));
-    QCOMPARE(pty.Settle(), DefaultFrame);
-    QVERIFY(catcher.boxes.isEmpty());
+    Click(&bench.form, "Button11");
+    QCOMPARE(bench.serial.WaitAndSettle(DefaultFrame.size()), DefaultFrame);
+    QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
 void SerialChannel::failedOpenKeepsChosenPort_data()
@@ -194,10 +179,7 @@ void SerialChannel::failedOpenKeepsChosenPort_data()
 void SerialChannel::failedOpenKeepsChosenPort()
 {
     QFETCH(bool, inUse);
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
+    Bench bench;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
@@ -205,7 +187,7 @@ void SerialChannel::failedOpenKeepsChosenPort()
     QString expected;
     QSerialPort holder;
     if (inUse) {
-        device = pty.SlavePath();
+        device = bench.serial.SlavePath();
         holder.setPortName(device);
         QVERIFY(holder.open(QIODevice::WriteOnly));
         expected = QStringLiteral("Cannot open serial port %1: the port is in use by another "
@@ -216,34 +198,33 @@ void SerialChannel::failedOpenKeepsChosenPort()
             QStringLiteral("vexaro-no-such-device-%1").arg(QCoreApplication::applicationPid()));
         expected = QStringLiteral("Cannot open serial port %1: no such device.").arg(device);
     }
-    const QStringList usableBefore = Usable(&form);
+    const QStringList usableBefore = Usable(&bench.form);
 
-    catcher.AnswerPortDialog(device);
-    Click(&form, "Button10");
-    QCOMPARE(catcher.Texts(), QStringList{expected});
-    QCOMPARE(catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
-    QVERIFY(!form.Port1->Open());
-    QCOMPARE(Usable(&form), usableBefore);
+    bench.catcher.AnswerPortDialog(device);
+    Click(&bench.form, "Button10");
+    QCOMPARE(bench.catcher.Texts(), QStringList{expected});
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
+    QVERIFY(!bench.form.Port1->Open());
+    QCOMPARE(Usable(&bench.form), usableBefore);
 
     // The chosen device stays chosen: the retry goes straight to it.
-    catcher.Clear();
-    Click(&form, "Button10");
-    QCOMPARE(catcher.portDialogs, 1);
-    QCOMPARE(catcher.Texts(), QStringList{expected});
-    QCOMPARE(EnabledSerialControls(&form), ClosedSet);
+    bench.catcher.Clear();
+    Click(&bench.form, "Button10");
+    QCOMPARE(bench.catcher.portDialogs, 1);
+    QCOMPARE(bench.catcher.Texts(), QStringList{expected});
+    QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
 
     if (inUse)
         holder.close();
     else
-        QVERIFY(QFile::link(pty.SlavePath(), device));
-    catcher.Clear();
-    Click(&form, "Button10");
-    QCOMPARE(catcher.portDialogs, 1);
-    QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
-    Click(&form, "Button11");
-    QVERIFY(pty.WaitForBytes(DefaultFrame.size()));
-    QCOMPARE(pty.Settle(), DefaultFrame);
+        QVERIFY(QFile::link(bench.serial.SlavePath(), device));
+    bench.catcher.Clear();
+    Click(&bench.form, "Button10");
+    QCOMPARE(bench.catcher.portDialogs, 1);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
+    Click(&bench.form, "Button11");
+    QCOMPARE(bench.serial.WaitAndSettle(DefaultFrame.size()), DefaultFrame);
 }
 
 void SerialChannel::sendPutsEditTextOnLine_data()
@@ -263,22 +244,17 @@ void SerialChannel::sendPutsEditTextOnLine()
     QFETCH(bool, retype);
     QFETCH(QString, typed);
     QFETCH(QByteArray, line);
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
     if (retype)
-        Type(&form, "Edit3", typed);
-    QCOMPARE(ToAnsi(Find<QLineEdit>(&form, "Edit3")->text()), line);
+        Type(&bench.form, "Edit3", typed);
+    QCOMPARE(ToAnsi(bench.Get<QLineEdit>("Edit3")->text()), line);
 
-    Click(&form, "Button11");
+    Click(&bench.form, "Button11");
 
-    if (!line.isEmpty())
-        QVERIFY(pty.WaitForBytes(line.size()));
-    QCOMPARE(pty.Settle(), line);
-    QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
+    QCOMPARE(bench.serial.WaitAndSettle(line.size()), line);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
 }
 
 void SerialChannel::outputBound_data()
@@ -293,94 +269,78 @@ void SerialChannel::outputBound()
 {
     QFETCH(int, size);
     QFETCH(bool, fits);
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
     const QByteArray text = Pattern(size);
-    Find<QLineEdit>(&form, "Edit3")->setText(QString::fromLatin1(text));
+    bench.Get<QLineEdit>("Edit3")->setText(QString::fromLatin1(text));
 
-    Click(&form, "Button11");
+    Click(&bench.form, "Button11");
 
     if (fits) {
-        QVERIFY(pty.WaitForBytes(size));
-        QCOMPARE(pty.Settle(), text);
-        QVERIFY(catcher.boxes.isEmpty());
+        QCOMPARE(bench.serial.WaitAndSettle(size), text);
+        QVERIFY(bench.catcher.boxes.isEmpty());
         return;
     }
     QCOMPARE(
-        catcher.Texts(),
+        bench.catcher.Texts(),
         QStringList{"Serial output buffer full: 4097 bytes do not fit in the 4096 bytes free."});
-    QCOMPARE(catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
-    QVERIFY(pty.Settle().isEmpty());
-    QVERIFY(form.Port1->Open());
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
+    QVERIFY(bench.serial.Settle().isEmpty());
+    QVERIFY(bench.form.Port1->Open());
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
 
-    catcher.Clear();
-    Type(&form, "Edit3", QString::fromLatin1(DefaultFrame));
-    Click(&form, "Button11");
-    QVERIFY(pty.WaitForBytes(DefaultFrame.size()));
-    QCOMPARE(pty.Settle(), DefaultFrame);
-    QVERIFY(catcher.boxes.isEmpty());
+    bench.catcher.Clear();
+    Type(&bench.form, "Edit3", QString::fromLatin1(DefaultFrame));
+    Click(&bench.form, "Button11");
+    QCOMPARE(bench.serial.WaitAndSettle(DefaultFrame.size()), DefaultFrame);
+    QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
 void SerialChannel::boundCountsWhatStillWaits()
 {
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
     const QByteArray first = Pattern(4000);
 
     // No event is handled between these sends, so the first text still waits whole.
-    form.Port1->SendText(first);
-    QVERIFY_THROWS_EXCEPTION(ESerialError, form.Port1->SendText(QByteArray(97, 'x')));
-    form.Port1->SendText("{B}");
-    form.Port1->SendText(QByteArray(93, 'y'));
+    bench.form.Port1->SendText(first);
+    QVERIFY_THROWS_EXCEPTION(ESerialError, bench.form.Port1->SendText(QByteArray(97, 'x')));
+    bench.form.Port1->SendText("{B}");
+    bench.form.Port1->SendText(QByteArray(93, 'y'));
 
     const QByteArray expected = first + "{B}" + QByteArray(93, 'y');
-    QVERIFY(pty.WaitForBytes(expected.size()));
-    QCOMPARE(pty.Settle(), expected);
+    QCOMPARE(bench.serial.WaitAndSettle(expected.size()), expected);
 }
 
 void SerialChannel::backToBackSendsKeepOrder()
 {
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
 
-    Click(&form, "Button11");
-    Click(&form, "Button13");
+    Click(&bench.form, "Button11");
+    Click(&bench.form, "Button13");
 
     const QByteArray expected = DefaultFrame + RedTest;
-    QVERIFY(pty.WaitForBytes(expected.size()));
-    QCOMPARE(pty.Settle(), expected);
-    QVERIFY(catcher.boxes.isEmpty());
+    QCOMPARE(bench.serial.WaitAndSettle(expected.size()), expected);
+    QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
 void SerialChannel::disconnectDropsPendingOutput()
 {
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
     const QByteArray text = Pattern(4096);
-    Find<QLineEdit>(&form, "Edit3")->setText(QString::fromLatin1(text));
+    bench.Get<QLineEdit>("Edit3")->setText(QString::fromLatin1(text));
 
     // Straight after each other: the text is still waiting when the port closes.
-    form.Button11Click();
-    form.Button17Click();
+    bench.form.Button11Click();
+    bench.form.Button17Click();
 
-    const QByteArray arrived = pty.Settle(300);
+    const QByteArray arrived = bench.serial.Settle(300);
     QVERIFY2(arrived.size() < text.size(), "the close waited for the pending output");
     QVERIFY(text.startsWith(arrived));
-    QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(EnabledSerialControls(&form), ClosedSet);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
 }
 
 void SerialChannel::commandsWithPortClosed_data()
@@ -394,24 +354,18 @@ void SerialChannel::commandsWithPortClosed_data()
 void SerialChannel::commandsWithPortClosed()
 {
     QFETCH(QByteArray, handler);
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    FakePanel tcp;
-    ConnectTcp(form, tcp);
-    QVERIFY(tcp.WaitForConnections(1));
-    catcher.Clear();
-    const QStringList usableBefore = Usable(&form);
+    Bench bench;
+    QVERIFY(bench.ConnectTcp());
+    const QStringList usableBefore = Usable(&bench.form);
 
-    QVERIFY(QMetaObject::invokeMethod(&form, handler.constData(), Qt::DirectConnection));
+    QVERIFY(QMetaObject::invokeMethod(&bench.form, handler.constData(), Qt::DirectConnection));
 
-    QCOMPARE(catcher.Texts(), QStringList{CheckLink});
-    QCOMPARE(catcher.boxes[0].kind, QStringLiteral("Notice"));
-    QVERIFY(tcp.Settle().isEmpty());
-    QVERIFY(pty.Received().isEmpty());
-    QCOMPARE(catcher.portDialogs, 0);
-    QCOMPARE(Usable(&form), usableBefore);
+    QCOMPARE(bench.catcher.Texts(), QStringList{CheckLink});
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("Notice"));
+    QVERIFY(bench.tcp.Settle().isEmpty());
+    QVERIFY(bench.serial.Received().isEmpty());
+    QCOMPARE(bench.catcher.portDialogs, 0);
+    QCOMPARE(Usable(&bench.form), usableBefore);
 }
 
 void SerialChannel::closeButtonClosesPort_data()
@@ -424,33 +378,30 @@ void SerialChannel::closeButtonClosesPort_data()
 void SerialChannel::closeButtonClosesPort()
 {
     QFETCH(bool, open);
-    ModalCatcher catcher;
     int closeEvents = 0;
     bool visibleInsideClose = false;
     bool connectEnabledInsideClose = false;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
+    Bench bench;
     if (open)
-        OpenSerial(form, pty, catcher);
-    QCOMPARE(form.Port1->Open(), open);
+        QVERIFY(bench.OpenSerial());
+    QCOMPARE(bench.form.Port1->Open(), open);
 
-    connect(form.Port1, &TApdComPort::OnPortClose, &form, [&] {
+    connect(bench.form.Port1, &TApdComPort::OnPortClose, &bench.form, [&] {
         ++closeEvents;
-        visibleInsideClose = form.isVisible();
-        connectEnabledInsideClose = Find<QPushButton>(&form, "Button10")->isEnabled();
+        visibleInsideClose = bench.form.isVisible();
+        connectEnabledInsideClose = bench.Get<QPushButton>("Button10")->isEnabled();
     });
 
-    Click(&form, "Button3");
+    Click(&bench.form, "Button3");
 
-    QVERIFY(!form.isVisible());
-    QVERIFY(!form.Port1->Open());
+    QVERIFY(!bench.form.isVisible());
+    QVERIFY(!bench.form.Port1->Open());
     QCOMPARE(closeEvents, open ? 1 : 0);
     if (open) {
         QVERIFY(visibleInsideClose);
         QVERIFY(connectEnabledInsideClose);
     }
-    QVERIFY(catcher.boxes.isEmpty());
+    QVERIFY(bench.catcher.boxes.isEmpty());
 }
 
 void SerialChannel::hungUpFarEnd_data()
@@ -463,16 +414,12 @@ void SerialChannel::hungUpFarEnd_data()
 void SerialChannel::hungUpFarEnd()
 {
     QFETCH(int, sends);
-    ModalCatcher catcher;
-    TForm1 form;
-    form.show();
-    PtyPanel pty;
-    OpenSerial(form, pty, catcher);
-    QVERIFY(form.Port1->Open());
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
 
-    pty.HangUp();
+    bench.serial.HangUp();
     for (int i = 0; i < sends; ++i) {
-        Click(&form, "Button11");
+        Click(&bench.form, "Button11");
         QTest::qWait(50);
     }
     const double cpuBefore = CpuSeconds();
@@ -481,22 +428,22 @@ void SerialChannel::hungUpFarEnd()
 
     QVERIFY2(cpuUsed < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(cpuUsed)));
     // The first send finds the device dead; each later one reports it, once.
-    QVERIFY(catcher.boxes.size() <= sends);
+    QVERIFY(bench.catcher.boxes.size() <= sends);
     if (sends > 1)
-        QVERIFY(!catcher.boxes.isEmpty());
+        QVERIFY(!bench.catcher.boxes.isEmpty());
     const QString failure =
-        QStringLiteral("Serial port %1 failed: Input/output error.").arg(pty.SlavePath());
-    for (const ShownBox& box : std::as_const(catcher.boxes)) {
+        QStringLiteral("Serial port %1 failed: Input/output error.").arg(bench.serial.SlavePath());
+    for (const ShownBox& box : std::as_const(bench.catcher.boxes)) {
         QCOMPARE(box.kind, QStringLiteral("ErrorBox"));
         QCOMPARE(box.text, failure);
     }
-    QCOMPARE(EnabledSerialControls(&form), OpenSet);
+    QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
 
-    catcher.Clear();
-    Click(&form, "Button17");
-    QVERIFY(catcher.boxes.isEmpty());
-    QVERIFY(!form.Port1->Open());
-    QCOMPARE(EnabledSerialControls(&form), ClosedSet);
+    bench.catcher.Clear();
+    Click(&bench.form, "Button17");
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QVERIFY(!bench.form.Port1->Open());
+    QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
 }
 
 QTEST_MAIN(SerialChannel)

@@ -1,10 +1,7 @@
 // The TCP channel as the operator meets it: the host list, "Connect" with its notice,
 // "Send" of the frame edit, "Disconnect", and a panel that refuses or drops the link.
 
-#include "FakePanel.h"
-#include "MainU.h"
-#include "ModalCatcher.h"
-#include "Operator.h"
+#include "Bench.h"
 #include "platform/Application.h"
 #include "platform/ComboBox.h"
 #include "platform/TIdTCPClient.h"
@@ -45,13 +42,6 @@ quint16 RefusingPort()
     return port;
 }
 
-struct SigPipeDefault
-{
-    SigPipeDefault() : previous(std::signal(SIGPIPE, SIG_DFL)) {}
-    ~SigPipeDefault() { std::signal(SIGPIPE, previous); }
-    void (*previous)(int);
-};
-
 QLineEdit* HostText(const TForm1& form)
 {
     return Find<TComboBox>(&form, "CBIP")->lineEdit();
@@ -83,22 +73,19 @@ private slots:
 
 void tst_tcp::connectShowsNoticeThenConnectedSet()
 {
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
 
     QStringList usableAtNotice;
     bool connectedAtNotice = false;
-    catcher.onShown = [&](const ShownBox&) {
-        usableAtNotice = Usable(&form);
-        connectedAtNotice = form.Cli1->IsConnected();
+    bench.catcher.onShown = [&](const ShownBox&) {
+        usableAtNotice = Usable(&bench.form);
+        connectedAtNotice = bench.form.Cli1->IsConnected();
     };
-    ConnectTcp(form, panel);
+    ConnectTcp(bench.form, bench.tcp);
 
-    QCOMPARE(catcher.boxes.size(), 1);
-    const ShownBox& box = catcher.boxes.first();
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    const ShownBox& box = bench.catcher.boxes.first();
     QCOMPARE(box.kind, QStringLiteral("Notice"));
     QCOMPARE(box.text, Connected);
     QCOMPARE(box.title, ApplicationTitle());
@@ -107,19 +94,19 @@ void tst_tcp::connectShowsNoticeThenConnectedSet()
     QCOMPARE(usableAtNotice, Disconnected);
     QVERIFY(connectedAtNotice);
 
-    QCOMPARE(Usable(&form), ConnectedSet);
-    QVERIFY(Find<>(&form, "GB3")->isEnabled());
-    QVERIFY(!Find<>(&form, "GB4")->isEnabled());
-    QVERIFY(!Find<>(&form, "Edit2")->isEnabled());
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.Timer2->isActive());
-    QCOMPARE(Find<QLineEdit>(&form, "Edit1")->text(), QString::fromLatin1(DefaultFrame));
-    QCOMPARE(Find<QPushButton>(&form, "Button9")->text(), QStringLiteral("Start Random Test"));
+    QCOMPARE(Usable(&bench.form), ConnectedSet);
+    QVERIFY(bench.Get("GB3")->isEnabled());
+    QVERIFY(!bench.Get("GB4")->isEnabled());
+    QVERIFY(!bench.Get("Edit2")->isEnabled());
+    QVERIFY(!bench.form.Timer1->isActive());
+    QVERIFY(!bench.form.Timer2->isActive());
+    QCOMPARE(bench.Get<QLineEdit>("Edit1")->text(), QString::fromLatin1(DefaultFrame));
+    QCOMPARE(bench.Get<QPushButton>("Button9")->text(), QStringLiteral("Start Random Test"));
 
-    QVERIFY(panel.WaitForConnections(1));
-    QCOMPARE(panel.OpenLinks(), 1);
-    QCOMPARE(panel.Settle(), QByteArray());
-    QCOMPARE(catcher.boxes.size(), 1);
+    QVERIFY(bench.tcp.WaitForConnections(1));
+    QCOMPARE(bench.tcp.OpenLinks(), 1);
+    QCOMPARE(bench.tcp.Settle(), QByteArray());
+    QCOMPARE(bench.catcher.boxes.size(), 1);
 }
 
 void tst_tcp::send_data()
@@ -145,33 +132,24 @@ void tst_tcp::send()
     QFETCH(QString, typed);
     QFETCH(QByteArray, wire);
 
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ConnectTcp(form, panel);
-    QVERIFY(panel.WaitForConnections(1));
-    catcher.Clear();
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
+    QVERIFY(bench.ConnectTcp());
 
     if (retype) {
-        Type(&form, "Edit1", typed);
-        QCOMPARE(Find<QLineEdit>(&form, "Edit1")->text(), typed);
+        Type(&bench.form, "Edit1", typed);
+        QCOMPARE(bench.Get<QLineEdit>("Edit1")->text(), typed);
     }
-    Click(&form, "Button8");
+    Click(&bench.form, "Button8");
 
-    if (!wire.isEmpty())
-        QVERIFY(panel.WaitForBytes(wire.size()));
-    QCOMPARE(panel.Settle(), wire);
-    QCOMPARE(catcher.Texts(), QStringList());
-    QCOMPARE(Usable(&form), ConnectedSet);
+    QCOMPARE(bench.tcp.WaitAndSettle(wire.size()), wire);
+    QCOMPARE(bench.catcher.Texts(), QStringList());
+    QCOMPARE(Usable(&bench.form), ConnectedSet);
 
     // A second click sends the same bytes again, nothing in between.
-    Click(&form, "Button8");
-    if (!wire.isEmpty())
-        QVERIFY(panel.WaitForBytes(2 * wire.size()));
-    QCOMPARE(panel.Settle(), wire + wire);
-    QCOMPARE(catcher.Texts(), QStringList());
+    Click(&bench.form, "Button8");
+    QCOMPARE(bench.tcp.WaitAndSettle(2 * wire.size()), wire + wire);
+    QCOMPARE(bench.catcher.Texts(), QStringList());
 }
 
 void tst_tcp::sendWithChannelDown_data()
@@ -185,29 +163,25 @@ void tst_tcp::sendWithChannelDown()
 {
     QFETCH(bool, connectFirst);
 
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
     if (connectFirst) {
-        ConnectTcp(form, panel);
-        QVERIFY(panel.WaitForConnections(1));
-        Click(&form, "Button2");
-        QTRY_COMPARE(panel.OpenLinks(), 0);
+        QVERIFY(bench.ConnectTcp());
+        Click(&bench.form, "Button2");
+        QTRY_COMPARE(bench.tcp.OpenLinks(), 0);
     }
-    catcher.Clear();
+    bench.catcher.Clear();
 
     // "Send" is disabled now; its handler tests the channel all the same.
-    form.Button8Click();
+    bench.form.Button8Click();
 
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().kind, QStringLiteral("Notice"));
-    QCOMPARE(catcher.boxes.first().text, CheckLink);
-    QCOMPARE(catcher.boxes.first().title, ApplicationTitle());
-    QCOMPARE(panel.Settle(), QByteArray());
-    QCOMPARE(panel.Connections(), connectFirst ? 1 : 0);
-    QCOMPARE(Usable(&form), Disconnected);
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QCOMPARE(bench.catcher.boxes.first().kind, QStringLiteral("Notice"));
+    QCOMPARE(bench.catcher.boxes.first().text, CheckLink);
+    QCOMPARE(bench.catcher.boxes.first().title, ApplicationTitle());
+    QCOMPARE(bench.tcp.Settle(), QByteArray());
+    QCOMPARE(bench.tcp.Connections(), connectFirst ? 1 : 0);
+    QCOMPARE(Usable(&bench.form), Disconnected);
 }
 
 void tst_tcp::connectRefused()
@@ -242,27 +216,24 @@ void tst_tcp::connectRefused()
 
 void tst_tcp::connectWithEmptyHost()
 {
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
 
-    Type(&form, "CBIP", QString());
-    QCOMPARE(form.Cli1->Host, QString());
-    form.Cli1->Port = panel.Port();
-    QVERIFY(catcher.boxes.isEmpty());
+    Type(&bench.form, "CBIP", QString());
+    QCOMPARE(bench.form.Cli1->Host, QString());
+    bench.form.Cli1->Port = bench.tcp.Port();
+    QVERIFY(bench.catcher.boxes.isEmpty());
 
-    Click(&form, "Button1");
+    Click(&bench.form, "Button1");
 
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().kind, QStringLiteral("ErrorBox"));
-    QCOMPARE(catcher.boxes.first().icon, QMessageBox::Critical);
-    QVERIFY(!catcher.boxes.first().text.isEmpty());
-    QVERIFY(!form.Cli1->IsConnected());
-    QCOMPARE(form.Cli1->Host, QString());
-    QCOMPARE(Usable(&form), Disconnected);
-    QCOMPARE(panel.Connections(), 0);
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QCOMPARE(bench.catcher.boxes.first().kind, QStringLiteral("ErrorBox"));
+    QCOMPARE(bench.catcher.boxes.first().icon, QMessageBox::Critical);
+    QVERIFY(!bench.catcher.boxes.first().text.isEmpty());
+    QVERIFY(!bench.form.Cli1->IsConnected());
+    QCOMPARE(bench.form.Cli1->Host, QString());
+    QCOMPARE(Usable(&bench.form), Disconnected);
+    QCOMPARE(bench.tcp.Connections(), 0);
 }
 
 void tst_tcp::hostFollowsTyping_data()
@@ -359,105 +330,91 @@ void tst_tcp::hostFollowsPickAndClear()
 
 void tst_tcp::newHostTakesEffectAtNextConnect()
 {
-    ModalCatcher catcher;
-    FakePanel first;
     FakePanel second(QHostAddress(QStringLiteral("127.0.0.2")));
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ConnectTcp(form, first);
-    QVERIFY(first.WaitForConnections(1));
-    catcher.Clear();
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
+    QVERIFY(bench.ConnectTcp());
 
     // While connected, a pick and a typed address change only the host the client keeps.
-    Pick(&form, "CBIP", 3);
-    QCOMPARE(form.Cli1->Host, QStringLiteral("192.168.1.226"));
-    Click(&form, "Button8");
-    QVERIFY(first.WaitForBytes(DefaultFrame.size()));
-    Type(&form, "CBIP", QStringLiteral("127.0.0.2"));
-    QCOMPARE(form.Cli1->Host, QStringLiteral("127.0.0.2"));
-    Click(&form, "Button8");
-    QVERIFY(first.WaitForBytes(2 * DefaultFrame.size()));
-    QCOMPARE(first.Settle(), DefaultFrame + DefaultFrame);
+    Pick(&bench.form, "CBIP", 3);
+    QCOMPARE(bench.form.Cli1->Host, QStringLiteral("192.168.1.226"));
+    Click(&bench.form, "Button8");
+    QVERIFY(bench.tcp.WaitForBytes(DefaultFrame.size()));
+    Type(&bench.form, "CBIP", QStringLiteral("127.0.0.2"));
+    QCOMPARE(bench.form.Cli1->Host, QStringLiteral("127.0.0.2"));
+    Click(&bench.form, "Button8");
+    QCOMPARE(bench.tcp.WaitAndSettle(2 * DefaultFrame.size()), DefaultFrame + DefaultFrame);
     QCOMPARE(second.Connections(), 0);
-    QCOMPARE(Usable(&form), ConnectedSet);
-    QVERIFY(catcher.boxes.isEmpty());
+    QCOMPARE(Usable(&bench.form), ConnectedSet);
+    QVERIFY(bench.catcher.boxes.isEmpty());
 
-    Click(&form, "Button2");
-    QTRY_COMPARE(first.OpenLinks(), 0);
-    QCOMPARE(form.Cli1->Host, QStringLiteral("127.0.0.2"));
-    form.Cli1->Port = second.Port();
-    Click(&form, "Button1");
+    Click(&bench.form, "Button2");
+    QTRY_COMPARE(bench.tcp.OpenLinks(), 0);
+    QCOMPARE(bench.form.Cli1->Host, QStringLiteral("127.0.0.2"));
+    bench.form.Cli1->Port = second.Port();
+    Click(&bench.form, "Button1");
 
-    QCOMPARE(catcher.Texts(), QStringList{Connected});
+    QCOMPARE(bench.catcher.Texts(), QStringList{Connected});
     QVERIFY(second.WaitForConnections(1));
-    Click(&form, "Button8");
-    QVERIFY(second.WaitForBytes(DefaultFrame.size()));
-    QCOMPARE(second.Settle(), DefaultFrame);
-    QCOMPARE(first.Received(), DefaultFrame + DefaultFrame);
-    QCOMPARE(first.Connections(), 1);
+    Click(&bench.form, "Button8");
+    QCOMPARE(second.WaitAndSettle(DefaultFrame.size()), DefaultFrame);
+    QCOMPARE(bench.tcp.Received(), DefaultFrame + DefaultFrame);
+    QCOMPARE(bench.tcp.Connections(), 1);
 }
 
 void tst_tcp::disconnect()
 {
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ConnectTcp(form, panel);
-    QVERIFY(panel.WaitForConnections(1));
-    Click(&form, "Button9");
-    QVERIFY(form.Timer1->isActive());
-    catcher.Clear();
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
+    QVERIFY(bench.ConnectTcp());
+    Click(&bench.form, "Button9");
+    QVERIFY(bench.form.Timer1->isActive());
+    bench.catcher.Clear();
 
-    Click(&form, "Button2");
+    Click(&bench.form, "Button2");
 
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.Cli1->IsConnected());
-    QCOMPARE(Usable(&form), Disconnected);
-    QVERIFY(!Find<>(&form, "GB3")->isEnabled());
-    QTRY_COMPARE(panel.OpenLinks(), 0);
-    QVERIFY(catcher.boxes.isEmpty());
+    QVERIFY(!bench.form.Timer1->isActive());
+    QVERIFY(!bench.form.Cli1->IsConnected());
+    QCOMPARE(Usable(&bench.form), Disconnected);
+    QVERIFY(!bench.Get("GB3")->isEnabled());
+    QTRY_COMPARE(bench.tcp.OpenLinks(), 0);
+    QVERIFY(bench.catcher.boxes.isEmpty());
     // The random test's button keeps what its last click gave it.
-    QCOMPARE(Find<QPushButton>(&form, "Button9")->text(), QStringLiteral("Parar Teste Aleatório"));
-    QCOMPARE(Find<QLineEdit>(&form, "Edit1")->text(), QString::fromLatin1(DefaultFrame));
-    QCOMPARE(form.Cli1->Host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(bench.Get<QPushButton>("Button9")->text(), QStringLiteral("Parar Teste Aleatório"));
+    QCOMPARE(bench.Get<QLineEdit>("Edit1")->text(), QString::fromLatin1(DefaultFrame));
+    QCOMPARE(bench.form.Cli1->Host, QStringLiteral("127.0.0.1"));
 
     // No tick of the stopped test builds or sends a frame.
-    const QString display = Find<QLineEdit>(&form, "Edit2")->text();
-    QCOMPARE(panel.Settle(1300), QByteArray());
-    QCOMPARE(Find<QLineEdit>(&form, "Edit2")->text(), display);
+    const QString display = bench.Get<QLineEdit>("Edit2")->text();
+    QCOMPARE(bench.tcp.Settle(1300), QByteArray());
+    QCOMPARE(bench.Get<QLineEdit>("Edit2")->text(), display);
 
     // A second "Disconnect" on a closed client is as quiet.
-    form.Button2Click();
-    QVERIFY(catcher.boxes.isEmpty());
-    QCOMPARE(Usable(&form), Disconnected);
+    bench.form.Button2Click();
+    QVERIFY(bench.catcher.boxes.isEmpty());
+    QCOMPARE(Usable(&bench.form), Disconnected);
 }
 
 void tst_tcp::reconnectOpensNewConnection()
 {
-    ModalCatcher catcher;
-    FakePanel panel;
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.form));
 
     for (int round = 1; round <= 2; ++round) {
-        ConnectTcp(form, panel);
-        QCOMPARE(catcher.boxes.size(), round);
-        QCOMPARE(catcher.boxes.last().text, Connected);
-        QVERIFY(panel.WaitForConnections(round));
-        QCOMPARE(Usable(&form), ConnectedSet);
-        Click(&form, "Button8");
-        QVERIFY(panel.WaitForBytes(round * DefaultFrame.size()));
-        Click(&form, "Button2");
-        QTRY_COMPARE(panel.OpenLinks(), 0);
-        QCOMPARE(Usable(&form), Disconnected);
+        ConnectTcp(bench.form, bench.tcp);
+        QCOMPARE(bench.catcher.boxes.size(), round);
+        QCOMPARE(bench.catcher.boxes.last().text, Connected);
+        QVERIFY(bench.tcp.WaitForConnections(round));
+        QCOMPARE(Usable(&bench.form), ConnectedSet);
+        Click(&bench.form, "Button8");
+        QVERIFY(bench.tcp.WaitForBytes(round * DefaultFrame.size()));
+        Click(&bench.form, "Button2");
+        QTRY_COMPARE(bench.tcp.OpenLinks(), 0);
+        QCOMPARE(Usable(&bench.form), Disconnected);
     }
-    QCOMPARE(panel.Settle(), DefaultFrame + DefaultFrame);
-    QCOMPARE(panel.Connections(), 2);
-    QCOMPARE(catcher.boxes.size(), 2);
+    QCOMPARE(bench.tcp.Settle(), DefaultFrame + DefaultFrame);
+    QCOMPARE(bench.tcp.Connections(), 2);
+    QCOMPARE(bench.catcher.boxes.size(), 2);
 }
 
 void tst_tcp::panelDropsLink_data()

@@ -46,6 +46,12 @@ QByteArray FakePanel::Settle(int ms)
     return m_received;
 }
 
+QByteArray FakePanel::WaitAndSettle(qsizetype n, int ms)
+{
+    WaitForBytes(n);
+    return Settle(ms);
+}
+
 bool FakePanel::WaitForConnections(int n, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_connections >= n; }, timeoutMs);

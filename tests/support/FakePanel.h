@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <csignal>
+
 class QTcpSocket;
 
 class FakePanel : public QObject
@@ -29,6 +31,9 @@ public:
     bool WaitForBytes(qsizetype n, int timeoutMs = 5000);
     // Pumps events for a while and returns what arrived: proves nothing more comes.
     QByteArray Settle(int ms = 150);
+    // Waits for at least n bytes, then lets a while pass, and returns all that arrived. A short
+    // wait is no failure of its own: comparing what it returns shows what did arrive.
+    QByteArray WaitAndSettle(qsizetype n, int ms = 150);
     bool WaitForConnections(int n, int timeoutMs = 5000);
     // Resets every accepted link (RST), as a panel that reboots does.
     void ResetLinks();
@@ -41,4 +46,14 @@ private:
     QList<QTcpSocket*> m_links;
     QByteArray m_received;
     int m_connections = 0;
+};
+
+// Qt's network layer ignores SIGPIPE for the whole process. While one of these lives the
+// signal has its default action again, so a send into a dead link that raised it would
+// end the test.
+struct SigPipeDefault
+{
+    SigPipeDefault() : previous(std::signal(SIGPIPE, SIG_DFL)) {}
+    ~SigPipeDefault() { std::signal(SIGPIPE, previous); }
+    void (*previous)(int);
 };

@@ -58,6 +58,12 @@ QByteArray PtyPanel::Settle(int ms)
     return m_received;
 }
 
+QByteArray PtyPanel::WaitAndSettle(qsizetype n, int ms)
+{
+    WaitForBytes(n);
+    return Settle(ms);
+}
+
 void PtyPanel::HangUp()
 {
     if (m_master < 0)

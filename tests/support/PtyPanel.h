@@ -22,6 +22,9 @@ public:
 
     bool WaitForBytes(qsizetype n, int timeoutMs = 5000);
     QByteArray Settle(int ms = 150);
+    // Waits for at least n bytes, then lets a while pass, and returns all that arrived. A short
+    // wait is no failure of its own: comparing what it returns shows what did arrive.
+    QByteArray WaitAndSettle(qsizetype n, int ms = 150);
     // Closes the master side, as a pulled adapter or a dead far end does.
     void HangUp();
     void Clear() { m_received.clear(); }

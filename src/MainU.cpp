@@ -75,6 +75,23 @@ AnsiString NextRandomFrame()
     return "[" + LastColourLetter + "0503#" + IntegerToDecimal(number) + "]";
 }
 
+// Each button decides by its own timer alone. A start stops the other test first, so
+// at most one runs; a stop frees the other button whatever its channel.
+void StartOrStopRandomTest(QTimer* own, QPushButton* button, QTimer* other,
+                           QPushButton* otherButton)
+{
+    if (!own->isActive()) {
+        other->stop();
+        own->start();
+        otherButton->setEnabled(false);
+        button->setText(StopTest);
+    } else {
+        own->stop();
+        otherButton->setEnabled(true);
+        button->setText(StartTest);
+    }
+}
+
 // Tahoma and Consolas are seldom installed on Linux; these keep every caption inside
 // its control.
 void SubstituteFormFonts()
@@ -518,30 +535,12 @@ void TForm1::ShowDefaultButtons(QWidget* focus)
 
 void TForm1::Button9Click()
 {
-    if (!Timer1->isActive()) {
-        Timer2->stop();
-        Timer1->start();
-        ui->Button12->setEnabled(false);
-        ui->Button9->setText(StopTest);
-    } else {
-        Timer1->stop();
-        ui->Button12->setEnabled(true);
-        ui->Button9->setText(StartTest);
-    }
+    StartOrStopRandomTest(Timer1, ui->Button9, Timer2, ui->Button12);
 }
 
 void TForm1::Button12Click()
 {
-    if (!Timer2->isActive()) {
-        Timer1->stop();
-        Timer2->start();
-        ui->Button9->setEnabled(false);
-        ui->Button12->setText(StopTest);
-    } else {
-        Timer2->stop();
-        ui->Button9->setEnabled(true);
-        ui->Button12->setText(StartTest);
-    }
+    StartOrStopRandomTest(Timer2, ui->Button12, Timer1, ui->Button9);
 }
 
 void TForm1::Timer1Timer()

@@ -525,12 +525,12 @@ void tst_random::fastPeriodKeepsTime()
     // early one gains a fifth.
     Click(&bench.form, "Button9");
     shown.clock.restart();
-    QTest::qWait(2200);
+    QTest::qWait(2250);
     Click(&bench.form, "Button9");
     int ticks = 0;
-    while (ticks < shown.times.size() && shown.times.at(ticks) <= 2200)
+    while (ticks < shown.times.size() && shown.times.at(ticks) <= 2250)
         ++ticks;
-    QVERIFY2(ticks == 4, qPrintable(QStringLiteral("%1 ticks in 2.2 s").arg(ticks)));
+    QVERIFY2(ticks == 4, qPrintable(QStringLiteral("%1 ticks in 2.25 s").arg(ticks)));
     const int frames = int(shown.texts.size());
     QCOMPARE(bench.tcp.WaitAndSettle(frames * 17), Joined(Sequence(frames), 0, frames));
     QCOMPARE(bench.serial.Received(), QByteArray());

@@ -6,12 +6,7 @@
 #include "platform/TIdTCPClient.h"
 #include "ui_MainU.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <initializer_list>
 
@@ -23,7 +18,18 @@ const QString BadLength = QStringLiteral("Tamanho inválido! Necessários 12 dig
 const QString StopTest = QStringLiteral("Parar Teste Aleatório");
 const QString StartTest = QStringLiteral("Iniciar Teste Aleatório");
 
-const QSize OuterSize(673, 568);
+const AnsiString RedTest = "[R0103#123456789012]";
+const AnsiString GreenTest = "[G0103#123456789012]";
+const AnsiString BlueTest = "[B0103#123456789012]";
+const AnsiString WhiteTest = "[W0103#123456789012]";
+
+const AnsiString Reboot = "{B}";
+const AnsiString Save = "{S}";
+const AnsiString Defaults = "{D}";
+
+// Milliseconds between two ticks of a random test.
+constexpr int NormalPeriod = 1000;
+constexpr int FastPeriod = 500;
 
 // The character each list item writes into a display frame, by item index, and where.
 const char WindowChars[] = "#ABCDEFG";
@@ -36,9 +42,6 @@ constexpr int ColourPosition = 2;
 const char LayoutChars[] = "123456789A";
 // The random frames draw their colour in an order of their own: C before M.
 const char RandomColours[] = "RGBYCMW";
-
-// Set by every random tick before its frame is built.
-AnsiString LastColourLetter;
 
 void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled)
 {
@@ -71,8 +74,8 @@ AnsiString NextRandomFrame()
     int number = RandomBelow(899999999);
     if (number < 100000000)
         number = 100000000;
-    LastColourLetter = AnsiString(1, RandomColours[RandomBelow(7)]);
-    return "[" + LastColourLetter + "0503#" + IntegerToDecimal(number) + "]";
+    const AnsiString colour(1, RandomColours[RandomBelow(7)]);
+    return "[" + colour + "0503#" + IntegerToDecimal(number) + "]";
 }
 
 // Each button decides by its own timer alone. A start stops the other test first, so
@@ -92,63 +95,32 @@ void StartOrStopRandomTest(QTimer* own, QPushButton* button, QTimer* other,
     }
 }
 
-// Tahoma and Consolas are seldom installed on Linux; these keep every caption inside
-// its control.
-void SubstituteFormFonts()
-{
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("DejaVu Sans Condensed")});
-    QFont::insertSubstitutions(QStringLiteral("Consolas"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
-                                QStringLiteral("DejaVu Sans Mono")});
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Cli1(new TIdTCPClient(this)), Port1(new TApdComPort(this)),
+    : TForm(parent), Cli1(new TIdTCPClient(this)), Port1(new TApdComPort(this)),
       Timer1(new QTimer(this)), Timer2(new QTimer(this)), ui(new Ui::TForm1)
 {
-    SubstituteFormFonts();
     ui->setupUi(this);
 
-    Cli1->setObjectName(QStringLiteral("Cli1"));
     Cli1->Host = QStringLiteral("192.168.1.223");
     Cli1->Port = 5000;
-    Port1->setObjectName(QStringLiteral("Port1"));
     Port1->Baud = 9600;
     for (QTimer* timer : {Timer1, Timer2}) {
-        timer->setInterval(1000);
+        timer->setInterval(NormalPeriod);
         // The coarse default may run a tick several percent late.
         timer->setTimerType(Qt::PreciseTimer);
     }
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2->setObjectName(QStringLiteral("Timer2"));
 
-    // Centred on the screen when first shown; a top-level move places the outer frame.
-    move(screen()->geometry().center() - QPoint(OuterSize.width() / 2, OuterSize.height() / 2));
-
+    SetDefaultButtons({ui->BitBtn7, ui->BitBtn8, ui->BitBtn9, ui->BitBtn10, ui->BitBtn11,
+                       ui->BitBtn12, ui->BitBtn13, ui->BitBtn14});
     BindHandlers();
-    qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { ShowDefaultButtons(now); });
 }
 
 TForm1::~TForm1()
 {
     // However the program ends, the channels close while every control still exists.
     CloseChannels();
-    // The controls are destroyed after this body; no focus or key event may reach them.
-    qApp->removeEventFilter(this);
-    disconnect(qApp, nullptr, this, nullptr);
-}
-
-template <typename Sender, typename Signal>
-void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)())
-{
-    connect(sender, signal, this,
-            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::BindHandlers()
@@ -193,16 +165,7 @@ void TForm1::BindHandlers()
     Bind(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
 }
 
-// ---- Start-up and shut-down
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Once the frame is known, the outer size is the window's size.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (!event->spontaneous() && !frame.isNull())
-        resize(OuterSize.shrunkBy(frame));
-}
+// ---- Shut-down
 
 void TForm1::CloseChannels()
 {
@@ -219,7 +182,7 @@ void TForm1::Button3Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     CloseChannels();
-    event->accept();
+    TForm::closeEvent(event);
 }
 
 // ---- TCP channel
@@ -244,6 +207,15 @@ void TForm1::TcpGuardedSendLine(const AnsiString& text)
         Cli1->SendLine(text);
 }
 
+void TForm1::SwitchTcpGroup(bool up)
+{
+    ui->Button1->setEnabled(!up);
+    SetEnabled({ui->Button2, ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button8,
+                ui->Button9, ui->Edit1, ui->CB1, ui->CBox1, ui->CBox2, ui->CBox3, ui->CBox7,
+                ui->GB3},
+               up);
+}
+
 void TForm1::Button1Click()
 {
     Cli1->OpenConnection();
@@ -252,22 +224,14 @@ void TForm1::Button1Click()
 void TForm1::Cli1Connected()
 {
     ShowNotice(Connected);
-    ui->Button1->setEnabled(false);
-    SetEnabled({ui->Button2, ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button8,
-                ui->Button9, ui->Edit1, ui->CB1, ui->CBox1, ui->CBox2, ui->CBox3, ui->CBox7,
-                ui->GB3},
-               true);
+    SwitchTcpGroup(true);
 }
 
 void TForm1::Button2Click()
 {
     Timer1->stop();
     Cli1->CloseConnection();
-    ui->Button1->setEnabled(true);
-    SetEnabled({ui->Button2, ui->Button4, ui->Button5, ui->Button6, ui->Button7, ui->Button8,
-                ui->Button9, ui->Edit1, ui->CB1, ui->CBox1, ui->CBox2, ui->CBox3, ui->CBox7,
-                ui->GB3},
-               false);
+    SwitchTcpGroup(false);
 }
 
 void TForm1::CBIPChange()
@@ -291,6 +255,15 @@ void TForm1::SerialGuardedSend(const AnsiString& text)
     Port1->SendText(text);
 }
 
+void TForm1::SwitchSerialGroup(bool up)
+{
+    ui->Button10->setEnabled(!up);
+    SetEnabled({ui->Button11, ui->Button12, ui->Button13, ui->Button14, ui->Button15, ui->Button16,
+                ui->Button17, ui->Edit3, ui->Cb2, ui->CBox4, ui->CBox5, ui->CBox6, ui->CBox8,
+                ui->GB4},
+               up);
+}
+
 void TForm1::Button10Click()
 {
     Port1->SetOpen(true);
@@ -298,11 +271,7 @@ void TForm1::Button10Click()
 
 void TForm1::Port1PortOpen()
 {
-    ui->Button10->setEnabled(false);
-    SetEnabled({ui->Button11, ui->Button12, ui->Button13, ui->Button14, ui->Button15, ui->Button16,
-                ui->Button17, ui->Edit3, ui->Cb2, ui->CBox4, ui->CBox5, ui->CBox6, ui->CBox8,
-                ui->GB4},
-               true);
+    SwitchSerialGroup(true);
 }
 
 void TForm1::Button17Click()
@@ -312,11 +281,7 @@ void TForm1::Button17Click()
 
 void TForm1::Port1PortClose()
 {
-    ui->Button10->setEnabled(true);
-    SetEnabled({ui->Button11, ui->Button12, ui->Button13, ui->Button14, ui->Button15, ui->Button16,
-                ui->Button17, ui->Edit3, ui->CBox4, ui->CBox5, ui->CBox6, ui->CBox8, ui->Cb2,
-                ui->GB4},
-               false);
+    SwitchSerialGroup(false);
 }
 
 void TForm1::Button11Click()
@@ -360,42 +325,42 @@ void TForm1::CBox8Change()
 
 void TForm1::Button5Click()
 {
-    TcpGuardedSend("[R0103#123456789012]");
+    TcpGuardedSend(RedTest);
 }
 
 void TForm1::Button6Click()
 {
-    TcpGuardedSend("[G0103#123456789012]");
+    TcpGuardedSend(GreenTest);
 }
 
 void TForm1::Button7Click()
 {
-    TcpGuardedSend("[B0103#123456789012]");
+    TcpGuardedSend(BlueTest);
 }
 
 void TForm1::Button4Click()
 {
-    TcpGuardedSendLine("[W0103#123456789012]");
+    TcpGuardedSendLine(WhiteTest);
 }
 
 void TForm1::Button13Click()
 {
-    SerialGuardedSend("[R0103#123456789012]");
+    SerialGuardedSend(RedTest);
 }
 
 void TForm1::Button14Click()
 {
-    SerialGuardedSend("[G0103#123456789012]");
+    SerialGuardedSend(GreenTest);
 }
 
 void TForm1::Button15Click()
 {
-    SerialGuardedSend("[B0103#123456789012]");
+    SerialGuardedSend(BlueTest);
 }
 
 void TForm1::Button16Click()
 {
-    SerialGuardedSend("[W0103#123456789012]");
+    SerialGuardedSend(WhiteTest);
 }
 
 // ---- Layout and maintenance commands
@@ -412,32 +377,32 @@ void TForm1::CBox4Change()
 
 void TForm1::Button18Click()
 {
-    TcpGuardedSend("{B}");
+    TcpGuardedSend(Reboot);
 }
 
 void TForm1::Button19Click()
 {
-    TcpGuardedSend("{S}");
+    TcpGuardedSend(Save);
 }
 
 void TForm1::Button20Click()
 {
-    TcpGuardedSend("{D}");
+    TcpGuardedSend(Defaults);
 }
 
 void TForm1::Button21Click()
 {
-    SerialGuardedSend("{B}");
+    SerialGuardedSend(Reboot);
 }
 
 void TForm1::Button22Click()
 {
-    SerialGuardedSend("{S}");
+    SerialGuardedSend(Save);
 }
 
 void TForm1::Button23Click()
 {
-    SerialGuardedSend("{D}");
+    SerialGuardedSend(Defaults);
 }
 
 // ---- Network parameters
@@ -493,44 +458,6 @@ void TForm1::BitBtn14Click()
     SendAddress(ui->Edit9, 'D', &TForm1::SerialGuardedSend);
 }
 
-// ---- Keyboard
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    auto* target = qobject_cast<QWidget*>(watched);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !target ||
-        target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    // Enter belongs to the window, never to a list: it must not pick or add an item.
-    if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-        EnterPressed(target);
-    return true;
-}
-
-void TForm1::EnterPressed(QWidget* focus)
-{
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return;
-    }
-    // The IP row's OK button of the first usable parameter group is the default button.
-    if (ui->GB3->isEnabled())
-        ui->BitBtn7->click();
-    else if (ui->GB4->isEnabled())
-        ui->BitBtn11->click();
-}
-
-void TForm1::ShowDefaultButtons(QWidget* focus)
-{
-    const bool onButton = qobject_cast<QPushButton*>(focus) != nullptr;
-    for (QPushButton* ok : {ui->BitBtn7, ui->BitBtn8, ui->BitBtn9, ui->BitBtn10, ui->BitBtn11,
-                            ui->BitBtn12, ui->BitBtn13, ui->BitBtn14})
-        ok->setDefault(!onButton);
-}
-
 // ---- Random test
 
 void TForm1::Button9Click()
@@ -561,7 +488,7 @@ void TForm1::Timer2Timer()
 
 void TForm1::CB1Click()
 {
-    const int period = ui->Cb2->isChecked() ? 500 : 1000;
+    const int period = ui->Cb2->isChecked() ? FastPeriod : NormalPeriod;
     // Setting the period a running timer already has must not re-arm it.
     if (Timer1->interval() != period)
         Timer1->setInterval(period);

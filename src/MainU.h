@@ -10,23 +10,21 @@
 // the state the handler left. The window holds no state of its own: the enabled flags,
 // texts and list selections, the two timers and the two channels are the state.
 
+#include "platform/Form.h"
 #include "platform/RunTime.h"
-
-#include <QWidget>
 
 #include <memory>
 
 class QLineEdit;
 class QTimer;
 class TApdComPort;
-class TComboBox;
 class TIdTCPClient;
 
 namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget
+class TForm1 : public TForm
 {
     Q_OBJECT
 
@@ -34,84 +32,88 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    TIdTCPClient* Cli1;
-    TApdComPort* Port1;
-    QTimer* Timer1;
-    QTimer* Timer2;
+    TIdTCPClient* Cli1; // the TCP channel
+    TApdComPort* Port1; // the serial channel
+    QTimer* Timer1;     // paces the TCP random test
+    QTimer* Timer2;     // paces the serial random test
 
 public slots:
-    void Button3Click();
+    // Shut-down
+    void Button3Click(); // "Close"
 
-    void Button1Click();
-    void Cli1Connected();
-    void Button2Click();
-    void CBIPChange();
-    void Button8Click();
+    // TCP channel
+    void Button1Click();  // "Connect"
+    void Cli1Connected(); // the link is up
+    void Button2Click();  // "Disconnect"
+    void CBIPChange();    // host list
+    void Button8Click();  // "Send" of the frame in Edit1
 
-    void Button10Click();
-    void Port1PortOpen();
-    void Button17Click();
-    void Port1PortClose();
-    void Button11Click();
+    // Serial channel
+    void Button10Click();  // "Connect"
+    void Port1PortOpen();  // the port has opened
+    void Button17Click();  // "Disconnect"
+    void Port1PortClose(); // the port has closed
+    void Button11Click();  // "Send" of the frame in Edit3
 
-    void CBox2Change();
-    void CBox3Change();
-    void CBox7Change();
-    void CBox5Change();
-    void CBox6Change();
-    void CBox8Change();
+    // Frame editor: each list rewrites one character of its group's frame
+    void CBox2Change(); // window list, TCP
+    void CBox3Change(); // font list, TCP
+    void CBox7Change(); // colour list, TCP
+    void CBox5Change(); // window list, serial
+    void CBox6Change(); // font list, serial
+    void CBox8Change(); // colour list, serial
 
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button13Click();
-    void Button14Click();
-    void Button15Click();
-    void Button16Click();
+    // Colour tests
+    void Button5Click();  // "Red Test", TCP
+    void Button6Click();  // "Green Test", TCP
+    void Button7Click();  // "Blue Test", TCP
+    void Button4Click();  // "White Test", TCP: the one command that ends in CR LF
+    void Button13Click(); // "Red Test", serial
+    void Button14Click(); // "Green Test", serial
+    void Button15Click(); // "Blue Test", serial
+    void Button16Click(); // "White Test", serial
 
-    void CBox1Change();
-    void CBox4Change();
-    void Button18Click();
-    void Button19Click();
-    void Button20Click();
-    void Button21Click();
-    void Button22Click();
-    void Button23Click();
+    // Layout and maintenance commands
+    void CBox1Change();   // layout list, TCP
+    void CBox4Change();   // layout list, serial
+    void Button18Click(); // "Reboot", TCP
+    void Button19Click(); // "Save", TCP
+    void Button20Click(); // "Defaults", TCP
+    void Button21Click(); // "Reboot", serial
+    void Button22Click(); // "Save", serial
+    void Button23Click(); // "Defaults", serial
 
-    void BitBtn7Click();
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void BitBtn10Click();
-    void BitBtn11Click();
-    void BitBtn12Click();
-    void BitBtn13Click();
-    void BitBtn14Click();
+    // Network parameters: the "OK" of each row
+    void BitBtn7Click();  // "IP:", TCP
+    void BitBtn8Click();  // "Subnet Mask:", TCP
+    void BitBtn9Click();  // "Gateway:", TCP
+    void BitBtn10Click(); // "DNS:", TCP
+    void BitBtn11Click(); // "IP:", serial
+    void BitBtn12Click(); // "Subnet Mask:", serial
+    void BitBtn13Click(); // "Gateway:", serial
+    void BitBtn14Click(); // "DNS:", serial
 
-    void Button9Click();
-    void Button12Click();
-    void Timer1Timer();
-    void Timer2Timer();
-    void CB1Click();
+    // Random test
+    void Button9Click();  // "Start Random Test" and its stop, TCP
+    void Button12Click(); // "Start Random Test" and its stop, serial
+    void Timer1Timer();   // one tick, TCP, shown in Edit2
+    void Timer2Timer();   // one tick, serial, shown in Edit4
+    void CB1Click();      // either "Fast" box: the serial one, Cb2, sets the TCP pace
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    template <typename Sender, typename Signal>
-    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
     void BindHandlers();
     void CloseChannels();
+    void SwitchTcpGroup(bool up);
+    void SwitchSerialGroup(bool up);
 
     bool TcpChannelUp();
     void TcpGuardedSend(const AnsiString& text);
     void TcpGuardedSendLine(const AnsiString& text);
     void SerialGuardedSend(const AnsiString& text);
     void SendAddress(QLineEdit* edit, char letter, void (TForm1::*guardedSend)(const AnsiString&));
-    void EnterPressed(QWidget* focus);
-    void ShowDefaultButtons(QWidget* focus);
 
     std::unique_ptr<Ui::TForm1> ui;
 };

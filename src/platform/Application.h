@@ -17,7 +17,6 @@ class Exception : public std::runtime_error
 {
 public:
     explicit Exception(const QString& message);
-    QString Message() const { return QString::fromUtf8(what()); }
     virtual const char* ClassName() const { return "Exception"; }
 };
 

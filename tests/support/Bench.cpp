@@ -12,10 +12,21 @@ bool IsLink(const QString& link)
     return link == QLatin1String("tcp") || link == QLatin1String("serial");
 }
 
+bool Report(bool up, ModalCatcher& catcher)
+{
+    if (!up)
+        qWarning() << "the channel did not come up; boxes shown:" << catcher.Texts();
+    catcher.Clear();
+    return up;
+}
+
 } // namespace
 
 Bench::Bench()
 {
+    // Not even a miswired button may head for the default host.
+    form.Cli1->Host = QStringLiteral("127.0.0.1");
+    form.Cli1->Port = tcp.Port();
     form.show();
 }
 
@@ -24,16 +35,14 @@ bool Bench::ConnectTcp()
     Operator::ConnectTcp(form, tcp);
     const bool up = form.Cli1->IsConnected() && tcp.WaitForConnections(1) &&
                     catcher.Texts() == QStringList{QStringLiteral("Ligado ao Painel")};
-    catcher.Clear();
-    return up;
+    return Report(up, catcher);
 }
 
 bool Bench::OpenSerial()
 {
     Operator::OpenSerial(form, serial, catcher);
     const bool up = form.Port1->Open() && catcher.boxes.isEmpty();
-    catcher.Clear();
-    return up;
+    return Report(up, catcher);
 }
 
 bool Bench::Up(const QString& channels)

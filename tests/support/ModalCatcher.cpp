@@ -3,8 +3,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
+
+static void Press(QDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    QPushButton* button = dialog->findChild<QDialogButtonBox*>()->button(which);
+    button->click();
+    if (dialog->isVisible())
+        qFatal("\"%s\" did not close %s", qPrintable(button->text()),
+               qPrintable(dialog->objectName()));
+}
 
 ModalCatcher::ModalCatcher()
 {
@@ -35,13 +45,12 @@ bool ModalCatcher::eventFilter(QObject* watched, QEvent* event)
     if (dialog->objectName() == QLatin1String("PortSelectDialog")) {
         ++portDialogs;
         const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        // The preselected port is one of the machine's: replace it, whatever the answer.
+        auto* ports = dialog->findChild<QComboBox*>(QStringLiteral("Ports"));
+        ports->clear();
+        ports->setEditText(answer.isEmpty() ? QStringLiteral("/nonexistent/cancelled") : answer);
         QTimer::singleShot(0, dialog, [dialog, answer] {
-            if (answer.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->findChild<QComboBox*>(QStringLiteral("Ports"))->setEditText(answer);
-            dialog->accept();
+            Press(dialog, answer.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
         });
         return false;
     }
@@ -51,11 +60,11 @@ bool ModalCatcher::eventFilter(QObject* watched, QEvent* event)
         boxes.append(shown);
         if (onShown)
             onShown(shown);
-        QTimer::singleShot(0, box, [box] {
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
+        QTimer::singleShot(0, box, [this, box] {
+            if (whileOpen)
+                whileOpen(box);
+            if (box->isVisible())
+                Press(box, QDialogButtonBox::Ok);
         });
     }
     return false;

@@ -27,8 +27,10 @@ public:
 
     QList<ShownBox> boxes;
     int portDialogs = 0;
-    // Runs while a box is open, before it is closed.
+    // Runs as a box is being shown.
     std::function<void(const ShownBox&)> onShown;
+    // Runs inside the box's own event loop, before its OK button is pressed.
+    std::function<void(QMessageBox*)> whileOpen;
 
     // Each port dialog takes the next answer: a device path to pick, or an empty text
     // to press Cancel. With no answer queued the dialog is cancelled.

@@ -10,10 +10,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace Operator {
 
@@ -54,11 +56,39 @@ void Pick(const QWidget* form, const char* list, int index)
     Pick(Find<TComboBox>(form, list), index);
 }
 
-void PressEnter(const QWidget* form, const char* name)
+void Paste(const QWidget* form, const char* name, const QString& text)
 {
     QWidget* control = Find<>(form, name);
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_Return);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+}
+
+static QWindow* ActiveWindow()
+{
+    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }))
+        qFatal("no window takes the keys");
+    return QGuiApplication::focusWindow();
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(ActiveWindow(), key, modifiers);
+}
+
+void Keys(const QByteArray& text)
+{
+    for (const char character : text)
+        QTest::keyClick(ActiveWindow(), character);
+}
+
+void WheelDown(QWidget* control)
+{
+    const QPointF at = control->rect().center();
+    QWheelEvent wheel(at, control->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(control, &wheel);
 }
 
 void ConnectTcp(TForm1& form, const FakePanel& panel, const QString& address)

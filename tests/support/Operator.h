@@ -29,8 +29,13 @@ void Type(const QWidget* form, const char* name, const QString& text);
 // Opens the list's drop-down and clicks the item.
 void Pick(const QWidget* form, const char* list, int index);
 void Pick(TComboBox* list, int index);
-// Presses Enter with the focus on the control.
-void PressEnter(const QWidget* form, const char* name);
+// Replaces the control's text by pasting.
+void Paste(const QWidget* form, const char* name, const QString& text);
+// Keys go the window system's way, to whatever has the focus.
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+void Keys(const QByteArray& text);
+// One notch of the wheel over the control.
+void WheelDown(QWidget* control);
 
 // Sets the host list to address and the client's port to the panel's, then "Connect".
 void ConnectTcp(TForm1& form, const FakePanel& panel, const QString& address = "127.0.0.1");

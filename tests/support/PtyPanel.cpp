@@ -1,5 +1,7 @@
 #include "PtyPanel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -12,6 +14,13 @@
 
 PtyPanel::PtyPanel()
 {
+    PlugIn();
+}
+
+void PtyPanel::PlugIn()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
     char name[128] = {};
     termios raw{};
     ::cfmakeraw(&raw);
@@ -19,7 +28,11 @@ PtyPanel::PtyPanel()
         qFatal("openpty failed");
     // The slave stays open here too, so the master never reads EIO between the window's
     // opens and closes.
-    m_slavePath = QString::fromLocal8Bit(name);
+    for (int side : {m_master, m_slave})
+        ::fcntl(side, F_SETFD, FD_CLOEXEC);
+    QFile::remove(SlavePath());
+    if (!QFile::link(QString::fromLocal8Bit(name), SlavePath()))
+        qFatal("cannot link %s", qPrintable(SlavePath()));
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &PtyPanel::Drain);
@@ -30,6 +43,22 @@ PtyPanel::~PtyPanel()
     HangUp();
     if (m_slave >= 0)
         ::close(m_slave);
+}
+
+bool PtyPanel::HasLockFile() const
+{
+    // QSerialPort takes the first of these folders that it can write to.
+    const QString name = "LCK.." + SlavePath().replace('/', '_');
+    for (const char* folder :
+         {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"})
+        if (QDir(folder).exists(name))
+            return true;
+    return false;
+}
+
+void PtyPanel::SetReading(bool reading)
+{
+    m_notifier->setEnabled(reading);
 }
 
 void PtyPanel::Drain()

@@ -52,11 +52,10 @@ void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled)
 template <size_t N>
 void RewriteFrame(QLineEdit* frame, const TComboBox* list, int position, const char (&table)[N])
 {
-    QString text = frame->text();
     const int index = list->ItemIndex();
-    // A text too short to hold the field is left as it is.
-    if (index >= 0 && index < int(N - 1) && text.size() >= position)
-        text[position - 1] = QLatin1Char(table[index]);
+    if (index < 0 || index >= int(N - 1))
+        return;
+    const QString text = WithCharacterAt(frame->text(), position, table[index]);
     if (text != frame->text())
         frame->setText(text);
 }
@@ -102,6 +101,7 @@ TForm1::TForm1(QWidget* parent)
       Timer1(new QTimer(this)), Timer2(new QTimer(this)), ui(new Ui::TForm1)
 {
     ui->setupUi(this);
+    CentreWithStoredSize();
 
     Cli1->Host = QStringLiteral("192.168.1.223");
     Cli1->Port = 5000;
@@ -161,8 +161,8 @@ void TForm1::BindHandlers()
     Bind(Cli1, &TIdTCPClient::OnConnected, &TForm1::Cli1Connected);
     Bind(Port1, &TApdComPort::OnPortOpen, &TForm1::Port1PortOpen);
     Bind(Port1, &TApdComPort::OnPortClose, &TForm1::Port1PortClose);
-    Bind(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
-    Bind(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+    BindTimer(Timer1, &TForm1::Timer1Timer);
+    BindTimer(Timer2, &TForm1::Timer2Timer);
 }
 
 // ---- Shut-down

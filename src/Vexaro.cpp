@@ -1,7 +1,7 @@
 #include "MainU.h"
 #include "platform/Application.h"
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    return RunProgram(argc, argv, [] { return new TForm1; });
+    return RunProgram(argv[0], [] { return new TForm1; });
 }

@@ -6,6 +6,7 @@
 #include "Operator.h"
 #include "platform/ComboBox.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -66,7 +67,6 @@ public:
     }
 
     void Type(const QString& text) { Operator::Type(&host, "List", text); }
-    void Key(Qt::Key key) { QTest::keyClick(list, key); }
 
     // Before the window: closing the window may still raise events that land here.
     QList<Change> changes;
@@ -97,6 +97,12 @@ private slots:
     void textWithoutItemShowsTextWithNoSelection();
     void windowListsStartState_data();
     void windowListsStartState();
+    void stepsStartFromTheTypedItem_data();
+    void stepsStartFromTheTypedItem();
+    void passingAFreshListSelectsNothing();
+    void typingWithTheDropDownOpen_data();
+    void typingWithTheDropDownOpen();
+    void typingInsideTheTextCompletesNothing();
 };
 
 void tst_combobox::typingRaisesOneChangePerKeystroke_data()
@@ -167,7 +173,7 @@ void tst_combobox::deletingRemovesTheCompletion()
     QCOMPARE(list.changes, (QList<Change>{{"Layout 1", 0}}));
     QCOMPARE(list.list->lineEdit()->selectedText(), QStringLiteral("ayout 1"));
 
-    list.Key(Qt::Key(key));
+    Operator::Key(Qt::Key(key));
     QCOMPARE(list.changes, (QList<Change>{{"Layout 1", 0}, {"L", -1}}));
     QCOMPARE(list.list->Text(), QStringLiteral("L"));
 
@@ -212,9 +218,9 @@ void tst_combobox::arrowKeysPickTheNeighbour()
     ListHost list(Windows);
     list.list->setCurrentIndex(0);
 
-    list.Key(Qt::Key_Down);
-    list.Key(Qt::Key_Down);
-    list.Key(Qt::Key_Up);
+    Operator::Key(Qt::Key_Down);
+    Operator::Key(Qt::Key_Down);
+    Operator::Key(Qt::Key_Up);
 
     QCOMPARE(list.changes, (QList<Change>{{"Window 2", 1}, {"Window 3", 2}, {"Window 2", 1}}));
 }
@@ -237,7 +243,7 @@ void tst_combobox::listNeverGainsItems()
     ListHost list(Windows);
     list.Type(typed);
     const QList<Change> typedChanges = list.changes;
-    list.Key(Qt::Key_Return);
+    Operator::Key(Qt::Key_Return);
 
     // Return is no pick: it raises no change.
     QCOMPARE(list.changes, typedChanges);
@@ -318,6 +324,107 @@ void tst_combobox::windowListsStartState()
     QCOMPARE(list->ItemIndex(), index);
     QCOMPARE(list->count(), count);
     QVERIFY(catcher.boxes.isEmpty());
+}
+
+void tst_combobox::stepsStartFromTheTypedItem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("index");
+
+    using Keys = QList<Qt::Key>;
+    QTest::newRow("Down") << "Layout 8" << Keys{Qt::Key_Down} << 8;
+    QTest::newRow("Up") << "Layout 8" << Keys{Qt::Key_Up} << 6;
+    QTest::newRow("wheel") << "Layout 8" << Keys{} << 8;
+    QTest::newRow("drop-down") << "Layout 8" << Keys{Qt::Key_F4, Qt::Key_Down, Qt::Key_Return} << 8;
+    QTest::newRow("no such item") << "Layout 88" << Keys{Qt::Key_Down} << 0;
+    QTest::newRow("deleted back to an item") << "Layout 10" << Keys{Qt::Key_Backspace} << 0;
+}
+
+void tst_combobox::stepsStartFromTheTypedItem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, index);
+
+    ListHost list(Layouts());
+    Operator::Pick(list.list, 2);
+    list.Type(typed);
+    list.changes.clear();
+
+    for (Qt::Key key : keys)
+        Operator::Key(key);
+    if (keys.isEmpty())
+        Operator::WheelDown(list.list);
+
+    QCOMPARE(list.changes, (QList<Change>{{Layouts()[index], index}}));
+}
+
+void tst_combobox::passingAFreshListSelectsNothing()
+{
+    ListHost list(Layouts(), QStringLiteral("Layout 1"));
+    QVERIFY(list.list->hasFocus());
+    Operator::Key(Qt::Key_F4);
+    Operator::Key(Qt::Key_Escape);
+    Operator::Key(Qt::Key_Tab);
+    QVERIFY(list.other->hasFocus());
+    Operator::WheelDown(list.list);
+    QVERIFY(list.other->hasFocus());
+    QCOMPARE(list.list->ItemIndex(), -1);
+
+    Operator::Key(Qt::Key_Backtab);
+    Operator::Key(Qt::Key_Down);
+    QCOMPARE(list.changes, (QList<Change>{{"Layout 1", 0}}));
+}
+
+void tst_combobox::typingWithTheDropDownOpen_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("no item") << QByteArray("Red or blue") << "Red or blue" << -1;
+    QTest::newRow("completed") << QByteArray("ma") << "Magenta" << 4;
+    QTest::newRow("deleting") << QByteArray("Cyanx\b") << "Cyan" << 5;
+}
+
+void tst_combobox::typingWithTheDropDownOpen()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, text);
+    QFETCH(int, index);
+
+    ListHost list(Colours);
+    Operator::Key(Qt::Key_End);
+    Operator::Key(Qt::Key_F4);
+    Operator::Keys(typed);
+
+    QVERIFY(list.list->view()->isVisible());
+    QCOMPARE(list.changes.size(), typed.size());
+    QCOMPARE(list.changes.last(), (Change{text, index}));
+    QCOMPARE(list.list->view()->currentIndex().row(), index);
+
+    // Enter picks the highlighted row, if there is one.
+    Operator::Key(Qt::Key_Return);
+    QVERIFY(!list.list->view()->isVisible());
+    QCOMPARE(list.changes.size(), typed.size() + (index >= 0));
+    QCOMPARE((Change{list.list->Text(), list.list->ItemIndex()}), (Change{text, index}));
+}
+
+void tst_combobox::typingInsideTheTextCompletesNothing()
+{
+    ListHost list(Layouts());
+    Operator::Paste(&list.host, "List", QStringLiteral("Lyo"));
+    Operator::Key(Qt::Key_Home);
+    Operator::Key(Qt::Key_Right);
+    Operator::Keys("a");
+    QCOMPARE(list.changes, (QList<Change>{{"Lyo", -1}, {"Layo", -1}}));
+
+    // The cursor stays put when an edit ends the selection.
+    Operator::Pick(list.list, 2);
+    Operator::Key(Qt::Key_Home);
+    Operator::Keys("xy");
+    QCOMPARE(list.changes.last(), (Change{"xyLayout 3", -1}));
 }
 
 QTEST_MAIN(tst_combobox)

@@ -249,12 +249,6 @@ void TestCommands::layoutWithUnknownTextOnFailedPort()
     Bench bench;
     QVERIFY(bench.OpenSerial());
     bench.serial.HangUp();
-    // The port learns of the dead line from a write; the next send reports it.
-    Operator::Click(&bench.form, "Button13");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (Operator::Click(&bench.form, "Button13"), !bench.catcher.boxes.isEmpty()), 5000);
-    QCOMPARE(bench.catcher.boxes.front().kind, QString("ErrorBox"));
-    bench.catcher.Clear();
 
     // No item selected: nothing is handed to the port, so it has nothing to report.
     Operator::Type(&bench.form, "CBox4", "x");

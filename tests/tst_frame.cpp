@@ -81,6 +81,8 @@ private slots:
     void pickWithTheChannelDownSendsNothing();
     void frameAndPicksOutliveAReconnect_data();
     void frameAndPicksOutliveAReconnect();
+    void positionsCountAsOnTheWire();
+    void longTextsAreNotCut();
 };
 
 void tst_frame::pickWritesTheItemsCharacter_data()
@@ -351,6 +353,41 @@ void tst_frame::frameAndPicksOutliveAReconnect()
     QCOMPARE(serial ? bench.serial.WaitAndSettle(expected.size())
                     : bench.tcp.WaitAndSettle(expected.size()),
              expected);
+}
+
+void tst_frame::positionsCountAsOnTheWire()
+{
+    Bench bench;
+    QVERIFY(bench.ConnectTcp());
+    Operator::Paste(&bench.form, "Edit1", QStringLiteral("[😀0501#12]"));
+    Operator::Pick(&bench.form, "CBox3", 1);
+    QCOMPARE(EditText(bench.form, "Edit1"), QStringLiteral("[😀0502#12]"));
+    Operator::Click(&bench.form, "Button8");
+
+    // The colour letter replaces the whole character, not half of it.
+    Operator::Pick(&bench.form, "CBox7", 1);
+    Operator::Click(&bench.form, "Button8");
+
+    bench.CompareWire("[?0502#12][G0502#12]", {});
+}
+
+void tst_frame::longTextsAreNotCut()
+{
+    Bench bench;
+    QVERIFY(bench.Up("both"));
+    const QByteArray frame = "[R0501#" + QByteArray(100000, '7') + "]";
+    for (const char* name : {"Edit1", "Edit3", "Edit5", "Edit12", "CBIP"})
+        Operator::Paste(&bench.form, name, QString::fromLatin1(frame));
+    QCOMPARE(EditText(bench.form, "Edit5").size(), frame.size());
+    QCOMPARE(EditText(bench.form, "Edit12").size(), frame.size());
+    QCOMPARE(bench.form.Cli1->Host.size(), frame.size());
+
+    Operator::Click(&bench.form, "Button8");
+    Operator::Click(&bench.form, "Button11");
+
+    bench.CompareWire(frame, {});
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QVERIFY(bench.catcher.boxes[0].text.contains("100008 bytes do not fit"));
 }
 
 QTEST_MAIN(tst_frame)

@@ -7,6 +7,7 @@
 #include "platform/TApdComPort.h"
 #include "platform/TIdTCPClient.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -34,9 +35,9 @@ bool Press(Bench& bench, const char* name, Qt::Key key, Qt::KeyboardModifiers mo
 {
     QWidget* control = bench.Get(name);
     control->setFocus();
-    if (!control->hasFocus())
+    if (!bench.Activate() || !control->hasFocus())
         return false;
-    QTest::keyClick(control, key, modifiers);
+    Operator::Key(key, modifiers);
     return true;
 }
 
@@ -64,6 +65,11 @@ private slots:
     void okButtons();
     void okButtonsDefaultFollowFocus_data();
     void okButtonsDefaultFollowFocus();
+    void switchedOffControlPassesNoFocusOn_data();
+    void switchedOffControlPassesNoFocusOn();
+    void tabEntersTheOrderAgain_data();
+    void tabEntersTheOrderAgain();
+    void enterInOpenDropDownOnlyPicks();
 };
 
 void TestKeyboard::enterRunsIpRow_data()
@@ -359,6 +365,94 @@ void TestKeyboard::okButtonsDefaultFollowFocus()
 
     for (const char* name : OkButtons)
         QVERIFY2(bench.Get<QPushButton>(name)->isDefault() == isDefault, name);
+}
+
+void TestKeyboard::switchedOffControlPassesNoFocusOn_data()
+{
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<QString>("focus");
+    // Run in place of Enter, for a control that does not switch itself off.
+    QTest::addColumn<QByteArray>("handler");
+    const char* const rows[][4] = {
+        {"TCP Connect", "serial", "Button1", ""},
+        {"TCP Disconnect", "both", "Button2", ""},
+        {"serial Connect", "tcp", "Button10", ""},
+        {"serial Disconnect", "both", "Button17", ""},
+        {"a list", "both", "CBox1", "Button2Click"},
+        {"an edit that goes off with its group", "both", "Edit12", "Button17Click"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << row[1] << row[2] << QByteArray(row[3]);
+}
+
+void TestKeyboard::switchedOffControlPassesNoFocusOn()
+{
+    QFETCH(QString, channels);
+    QFETCH(QString, focus);
+    QFETCH(QByteArray, handler);
+    Bench bench;
+    QVERIFY(UpAndActive(bench, channels));
+    bench.catcher.AnswerPortDialog(bench.serial.SlavePath());
+
+    QVERIFY(Press(bench, qPrintable(focus), handler.isEmpty() ? Qt::Key_Return : Qt::Key_Shift));
+    if (!handler.isEmpty())
+        bench.Invoke(handler);
+    QVERIFY(!bench.Get(qPrintable(focus))->isEnabled());
+    const QStringList usable = Operator::Usable(&bench.form);
+
+    // At once, and again when the window comes back from under a box.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(bench.Activate());
+        bench.catcher.Clear();
+        QVERIFY(!bench.form.isAncestorOf(QApplication::focusWidget()) || bench.form.hasFocus());
+        Operator::Key(Qt::Key_Return);
+        Operator::Key(Qt::Key_Space);
+        QVERIFY(bench.form.isVisible());
+        QVERIFY(bench.catcher.boxes.isEmpty());
+        QCOMPARE(Operator::Usable(&bench.form), usable);
+        bench.catcher.whileOpen = [](QMessageBox* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+        };
+        ShowNotice(BadLength);
+    }
+    bench.CompareWire({}, {});
+}
+
+void TestKeyboard::tabEntersTheOrderAgain_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Tab") << true << "Button10";
+    QTest::newRow("Shift+Tab") << false << "CBIP";
+}
+
+void TestKeyboard::tabEntersTheOrderAgain()
+{
+    QFETCH(bool, forward);
+    QFETCH(QString, focus);
+    Bench bench;
+    QVERIFY(UpAndActive(bench, "tcp"));
+    QVERIFY(Press(bench, "Button2", Qt::Key_Return));
+
+    Operator::Key(forward ? Qt::Key_Tab : Qt::Key_Backtab);
+
+    QVERIFY(bench.Get(qPrintable(focus))->hasFocus());
+}
+
+void TestKeyboard::enterInOpenDropDownOnlyPicks()
+{
+    Bench bench;
+    QVERIFY(UpAndActive(bench, "tcp"));
+    QVERIFY(Press(bench, "CBox1", Qt::Key_F4));
+    Operator::Key(Qt::Key_Down);
+
+    Operator::Key(Qt::Key_Return);
+    // Held a little long, the key repeats once the drop-down has gone.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, {}, "\r", true);
+    QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+
+    QVERIFY(!bench.Get<TComboBox>("CBox1")->view()->isVisible());
+    bench.CompareWire("{L1}", {});
 }
 
 QTEST_MAIN(TestKeyboard)

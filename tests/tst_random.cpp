@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <termios.h>
 
 using namespace Operator;
 
@@ -27,6 +28,9 @@ const QString StopTest = QStringLiteral("Parar Teste Aleatório");
 const QString StartTest = QStringLiteral("Iniciar Teste Aleatório");
 const QString FirstCaption = QStringLiteral("Start Random Test");
 const QByteArray FirstFrameBytes = QByteArray::fromHex("5B5230353033233130303030303030305D");
+
+// Taken before any test sets the seed.
+const quint32 SeedAtStart = RandSeed;
 
 // A generator written apart from the program's, to tell what its ticks must produce.
 class ReferenceGenerator
@@ -142,11 +146,13 @@ private slots:
     void unchangedPeriodKeepsTimerArmed();
     void fastPeriodKeepsTime();
     void tcpSendFailureInTick();
-    void serialFailureInEveryTick();
+    void deadSerialLineBringsOneBox();
+    void failingTicksStackNoBoxes();
 };
 
 void tst_random::generatorDraws()
 {
+    QCOMPARE(SeedAtStart, quint32(0));
     RandSeed = 0;
     QCOMPARE(RandomBelow(899999999), 0);
     QCOMPARE(RandSeed, quint32(1));
@@ -547,19 +553,16 @@ void tst_random::tcpSendFailureInTick()
     DisplayRecorder shown(display);
     const QList<QByteArray> expected = Sequence(400);
     qsizetype shownAtBox = -1;
-    qsizetype shownAfterWait = -1;
-    bench.catcher.onShown = [&](const ShownBox&) {
-        // The tick that raised the box is still running: its timer must not tick again.
+    bench.catcher.whileOpen = [&](QMessageBox*) {
         shownAtBox = shown.texts.size();
-        QTest::qWait(150);
-        shownAfterWait = shown.texts.size();
+        QTRY_VERIFY2(shown.texts.size() >= shownAtBox + 3, "no ticks under their own error box");
     };
     bench.form.Timer1->setInterval(20);
 
     Click(&bench.form, "Button9");
     QVERIFY(bench.tcp.WaitForBytes(17));
     bench.tcp.ResetLinks();
-    QTRY_VERIFY(!bench.catcher.boxes.isEmpty());
+    QTRY_VERIFY(shownAtBox >= 0);
     QTRY_VERIFY(shown.texts.size() >= shownAtBox + 4);
 
     QCOMPARE(bench.catcher.boxes.size(), 1);
@@ -570,7 +573,6 @@ void tst_random::tcpSendFailureInTick()
                  failure.text == QLatin1String("Send failed: Broken pipe."),
              qPrintable(failure.text));
     QVERIFY(shownAtBox > 0);
-    QCOMPARE(shownAfterWait, shownAtBox);
 
     QVERIFY(bench.form.Timer1->isActive());
     QVERIFY(!bench.form.Cli1->IsConnected());
@@ -582,7 +584,7 @@ void tst_random::tcpSendFailureInTick()
     QVERIFY(bench.catcher.boxes.size() == 1);
 }
 
-void tst_random::serialFailureInEveryTick()
+void tst_random::deadSerialLineBringsOneBox()
 {
     Bench bench;
     QVERIFY(bench.OpenSerial());
@@ -591,18 +593,45 @@ void tst_random::serialFailureInEveryTick()
     Click(&bench.form, "Button12");
     QVERIFY(bench.serial.WaitForBytes(17));
     bench.serial.HangUp();
-    // The port stays open on a dead line, so every later tick fails its send.
-    QTRY_VERIFY(bench.catcher.boxes.size() >= 4);
+    QTRY_VERIFY(!bench.catcher.boxes.isEmpty());
+    DisplayRecorder shown(bench.Get<QLineEdit>("Edit4"));
+    QTRY_VERIFY(shown.texts.size() >= 4);
     Click(&bench.form, "Button12");
 
     const QString text =
         QStringLiteral("Serial port %1 failed: Input/output error.").arg(bench.serial.SlavePath());
-    for (const ShownBox& box : std::as_const(bench.catcher.boxes)) {
-        QCOMPARE(box.kind, QStringLiteral("ErrorBox"));
-        QCOMPARE(box.text, text);
-    }
-    QVERIFY(bench.form.Port1->Open());
+    QCOMPARE(bench.catcher.Texts(), QStringList{text});
+    QCOMPARE(bench.catcher.boxes[0].kind, QStringLiteral("ErrorBox"));
+    QVERIFY(!bench.form.Port1->Open());
     QCOMPARE(TestState(bench.form), QStringLiteral("T1- T2- B9+S B12+I"));
+}
+
+void tst_random::failingTicksStackNoBoxes()
+{
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    // A stalled line with a full buffer fails every tick.
+    QCOMPARE(::tcflow(bench.serial.Slave(), TCOOFF), 0);
+    bench.form.Port1->SendText(QByteArray(TApdComPort::OutSize, 'x'));
+    DisplayRecorder shown(bench.Get<QLineEdit>("Edit4"));
+    int closed = 0;
+    bench.catcher.whileOpen = [&](QMessageBox*) {
+        if (bench.catcher.boxes.size() > closed + 1)
+            qFatal("a box on top of a tick's box");
+        const qsizetype shownAtBox = shown.texts.size();
+        const bool ticked = QTest::qWaitFor([&] { return shown.texts.size() >= shownAtBox + 3; });
+        if (++closed == 2 || !ticked)
+            bench.form.Timer2->stop();
+    };
+    bench.form.Timer2->setInterval(20);
+
+    Click(&bench.form, "Button12");
+
+    QTRY_VERIFY(!bench.form.Timer2->isActive());
+    QCOMPARE(closed, 2);
+    QCOMPARE(bench.catcher.boxes.size(), 2);
+    QVERIFY(bench.catcher.boxes[1].text.startsWith("Serial output buffer full"));
+    QVERIFY(bench.form.Port1->Open());
 }
 
 QTEST_MAIN(tst_random)

@@ -2,6 +2,7 @@
 // enabled sets, what "Send" puts on the line, the output bound, and a far end that dies.
 
 #include "Bench.h"
+#include "Fence.h"
 #include "platform/TApdComPort.h"
 
 #include <QFile>
@@ -9,10 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <termios.h>
 
 using namespace Operator;
 
@@ -52,6 +57,19 @@ QByteArray Pattern(int size)
     return text;
 }
 
+QString DeadLine(const Bench& bench)
+{
+    return QStringLiteral("Serial port %1 failed: Input/output error.")
+        .arg(bench.serial.SlavePath());
+}
+
+termios LineSettings(const PtyPanel& panel)
+{
+    termios line{};
+    ::tcgetattr(panel.Slave(), &line);
+    return line;
+}
+
 double CpuSeconds()
 {
     rusage usage{};
@@ -85,6 +103,11 @@ private slots:
     void closeButtonClosesPort();
     void hungUpFarEnd_data();
     void hungUpFarEnd();
+    void failureWhileWritingIsRaisedByTheNextSend();
+    void stalledLineIsNotDead();
+    void portHeldWithFlock();
+    void lineSettings();
+    void disconnectDropsWhatTheSystemHolds();
 };
 
 void SerialChannel::cancelledPortDialogFailsAndAsksAgain()
@@ -236,6 +259,7 @@ void SerialChannel::sendPutsEditTextOnLine_data()
     QTest::newRow("typed frame") << true << QStringLiteral("[G0312#000000000007]")
                                  << QByteArray("[G0312#000000000007]");
     QTest::newRow("8-bit character") << true << QStringLiteral("[Bé]") << QByteArray("[B\xe9]");
+    QTest::newRow("beyond Latin-1") << true << QStringLiteral(" 5€ ") << QByteArray(" 5\x80 ");
     QTest::newRow("empty") << true << QString() << QByteArray();
 }
 
@@ -416,6 +440,7 @@ void SerialChannel::hungUpFarEnd()
     QFETCH(int, sends);
     Bench bench;
     QVERIFY(bench.OpenSerial());
+    QSignalSpy closes(bench.form.Port1, &TApdComPort::OnPortClose);
 
     bench.serial.HangUp();
     for (int i = 0; i < sends; ++i) {
@@ -427,16 +452,12 @@ void SerialChannel::hungUpFarEnd()
     const double cpuUsed = CpuSeconds() - cpuBefore;
 
     QVERIFY2(cpuUsed < 0.5, qPrintable(QStringLiteral("%1 s of CPU in 1 s").arg(cpuUsed)));
-    // The first send finds the device dead; each later one reports it, once.
-    QVERIFY(bench.catcher.boxes.size() <= sends);
-    if (sends > 1)
-        QVERIFY(!bench.catcher.boxes.isEmpty());
-    const QString failure =
-        QStringLiteral("Serial port %1 failed: Input/output error.").arg(bench.serial.SlavePath());
-    for (const ShownBox& box : std::as_const(bench.catcher.boxes)) {
-        QCOMPARE(box.kind, QStringLiteral("ErrorBox"));
-        QCOMPARE(box.text, failure);
-    }
+    // The first send reports the failure and lets the device go; later ones find the port closed.
+    const QStringList boxes = {DeadLine(bench), CheckLink, CheckLink};
+    QCOMPARE(bench.catcher.Texts(), boxes.mid(0, sends));
+    QCOMPARE(bench.form.Port1->Open(), sends == 0);
+    QCOMPARE(bench.serial.HasLockFile(), sends == 0);
+    QCOMPARE(closes.count(), 0);
     QCOMPARE(EnabledSerialControls(&bench.form), OpenSet);
 
     bench.catcher.Clear();
@@ -444,6 +465,103 @@ void SerialChannel::hungUpFarEnd()
     QVERIFY(bench.catcher.boxes.isEmpty());
     QVERIFY(!bench.form.Port1->Open());
     QCOMPARE(EnabledSerialControls(&bench.form), ClosedSet);
+    bench.form.Port1->SetOpen(false);
+    QCOMPARE(closes.count(), 1);
+
+    bench.serial.PlugIn();
+    Click(&bench.form, "Button10");
+    Click(&bench.form, "Button11");
+    bench.CompareWire({}, DefaultFrame);
+    QCOMPARE(bench.catcher.portDialogs, 1);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+}
+
+void SerialChannel::failureWhileWritingIsRaisedByTheNextSend()
+{
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    bench.form.Button11Click();
+    bench.serial.HangUp();
+    QTest::qWait(100);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+
+    Click(&bench.form, "Button22");
+
+    QCOMPARE(bench.catcher.Texts(), QStringList{DeadLine(bench)});
+    QVERIFY(!bench.form.Port1->Open());
+}
+
+void SerialChannel::stalledLineIsNotDead()
+{
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    QCOMPARE(::tcflow(bench.serial.Slave(), TCOOFF), 0);
+    Click(&bench.form, "Button11");
+    QCOMPARE(bench.serial.Settle(), QByteArray());
+    Click(&bench.form, "Button13");
+
+    QCOMPARE(::tcflow(bench.serial.Slave(), TCOON), 0);
+
+    bench.CompareWire({}, DefaultFrame + RedTest);
+    QVERIFY(bench.catcher.boxes.isEmpty());
+}
+
+void SerialChannel::portHeldWithFlock()
+{
+    Bench bench;
+    const termios before = LineSettings(bench.serial);
+    QCOMPARE(::flock(bench.serial.Slave(), LOCK_EX | LOCK_NB), 0);
+
+    OpenSerial(bench.form, bench.serial, bench.catcher);
+
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    QVERIFY(bench.catcher.boxes[0].text.endsWith("in use by another program."));
+    QVERIFY(!bench.form.Port1->Open());
+    QVERIFY(!bench.serial.HasLockFile());
+    QCOMPARE(LineSettings(bench.serial).c_cflag, before.c_cflag);
+
+    // Once free it opens, and keeps the other program out in turn until it closes.
+    QCOMPARE(::flock(bench.serial.Slave(), LOCK_UN), 0);
+    bench.catcher.Clear();
+    QVERIFY(bench.OpenSerial());
+    QCOMPARE(::flock(bench.serial.Slave(), LOCK_EX | LOCK_NB), -1);
+    Click(&bench.form, "Button17");
+    QCOMPARE(::flock(bench.serial.Slave(), LOCK_EX | LOCK_NB), 0);
+}
+
+void SerialChannel::lineSettings()
+{
+    Bench bench;
+    Fence::TakeRaisedModemLines();
+    QVERIFY(bench.OpenSerial());
+
+    const termios line = LineSettings(bench.serial);
+    QCOMPARE(::cfgetospeed(&line), speed_t(B9600));
+    QCOMPARE(line.c_cflag & (CSTOPB | CRTSCTS), 0u);
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), 0u);
+    // A pseudo-terminal hides the rest.
+    const auto* port = bench.form.Port1->findChild<QSerialPort*>();
+    QVERIFY(port);
+    QCOMPARE(port->dataBits(), QSerialPort::Data8);
+    QCOMPARE(port->parity(), QSerialPort::NoParity);
+    QCOMPARE(Fence::TakeRaisedModemLines(), TIOCM_DTR | TIOCM_RTS);
+}
+
+void SerialChannel::disconnectDropsWhatTheSystemHolds()
+{
+    Bench bench;
+    QVERIFY(bench.OpenSerial());
+    // The far end's own buffer takes 4096 bytes; the rest waits in the system.
+    bench.serial.SetReading(false);
+    for (int i = 0; i < 2; ++i) {
+        bench.form.Port1->SendText(Pattern(4000));
+        QTest::qWait(100);
+    }
+
+    Click(&bench.form, "Button17");
+
+    bench.serial.SetReading(true);
+    QVERIFY(bench.serial.Settle().size() <= 4096);
 }
 
 QTEST_MAIN(SerialChannel)

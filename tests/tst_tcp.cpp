@@ -2,6 +2,7 @@
 // "Send" of the frame edit, "Disconnect", and a panel that refuses or drops the link.
 
 #include "Bench.h"
+#include "Fence.h"
 #include "platform/Application.h"
 #include "platform/ComboBox.h"
 #include "platform/TIdTCPClient.h"
@@ -69,6 +70,8 @@ private slots:
     void reconnectOpensNewConnection();
     void panelDropsLink_data();
     void panelDropsLink();
+    void hostText_data();
+    void hostText();
 };
 
 void tst_tcp::connectShowsNoticeThenConnectedSet()
@@ -117,6 +120,7 @@ void tst_tcp::send_data()
 
     QTest::newRow("default frame") << false << QString() << DefaultFrame;
     QTest::newRow("not a frame") << true << "hello panel" << QByteArray("hello panel");
+    QTest::newRow("blanks around") << true << "  [R] " << QByteArray("  [R] ");
     QTest::newRow("frame too long")
         << true << "[R0501#1234567890123456]" << QByteArray("[R0501#1234567890123456]");
     // One byte per character, in Windows-1252.
@@ -479,6 +483,53 @@ void tst_tcp::panelDropsLink()
     QCOMPARE(Usable(&form), Disconnected);
     if (panel)
         QCOMPARE(panel->Settle(), QByteArray());
+}
+
+void tst_tcp::hostText_data()
+{
+    QTest::addColumn<QString>("host");
+    // Where the panel listens: for a refused text, where the resolver would have led.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("lookUps");
+
+    QTest::newRow("zero-padded") << "127.000.000.010"
+                                 << "127.0.0.10" << true << 0;
+    QTest::newRow("no octal digits") << "127.0.09.255"
+                                     << "127.0.9.255" << true << 0;
+    QTest::newRow("name") << "localhost"
+                          << "127.0.0.1" << true << 1;
+    // The fence turns this one down itself: no name server is asked.
+    QTest::newRow("unknown name") << "%2.invalid"
+                                  << "127.0.0.1" << false << 1;
+    for (const char* number : {"127.1", "127.0.1", "0x7f.0.0.1", "2130706433", "0177.0.0.1",
+                               "127.0.0.257", "127.0.0.0001", "127.0.0.1.", "127.0.0.01 "})
+        QTest::newRow(number) << number << "127.0.0.1" << false << 0;
+}
+
+void tst_tcp::hostText()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    QFETCH(bool, found);
+    QFETCH(int, lookUps);
+
+    FakePanel panel{QHostAddress(address)};
+    Bench bench;
+    Paste(&bench.form, "CBIP", host);
+    bench.form.Cli1->Port = panel.Port();
+    const int lookUpsBefore = Fence::LookUps();
+
+    Click(&bench.form, "Button1");
+
+    QCOMPARE(bench.catcher.boxes.size(), 1);
+    const QString text = bench.catcher.boxes[0].text;
+    QVERIFY2(text.startsWith(found ? Connected : "Cannot find host " + host + ": "),
+             qPrintable(text));
+    QCOMPARE(Fence::LookUps() - lookUpsBefore, lookUps);
+    panel.Settle(50);
+    QTRY_COMPARE(panel.Connections(), found ? 1 : 0);
+    QCOMPARE(bench.form.Cli1->Host, host);
 }
 
 QTEST_MAIN(tst_tcp)

@@ -12,18 +12,21 @@
 #include "platform/TApdComPort.h"
 #include "platform/TIdTCPClient.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 using namespace Operator;
@@ -95,6 +98,25 @@ QString FocusName()
     return focus->objectName();
 }
 
+// The contrast between the lightest and the darkest pixel, as WCAG reckons it.
+double Contrast(const QImage& image)
+{
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    double darkest = 1, lightest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double luminance = 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                                     0.0722 * linear(c.blueF());
+            darkest = std::min(darkest, luminance);
+            lightest = std::max(lightest, luminance);
+        }
+    }
+    return (lightest + 0.05) / (darkest + 0.05);
+}
+
 // Presses the key on the next box that opens and records whether the key closed it. A box
 // the key leaves open is closed anyway, so the test cannot hang.
 struct KeyOnNextBox
@@ -150,6 +172,10 @@ private slots:
 
     void shutDown_data();
     void shutDown();
+    void boxesShowTextLiterally();
+    void randomFrameIsReadable();
+    void groupFramesClearTheControls();
+    void listItemsShowWhole();
 };
 
 void tst_window::startState()
@@ -614,6 +640,9 @@ void tst_window::noticeBoxKeys()
 {
     QFETCH(int, key);
 
+    // With the window alive, so that its Enter filter sees the box's keys too.
+    TForm1 form;
+    form.show();
     KeyOnNextBox driver{Qt::Key(key)};
     driver.Arm();
     ShowNotice(QStringLiteral("Verifique a ligação ao Painel!"));
@@ -741,6 +770,74 @@ void tst_window::shutDown()
     QCOMPARE(panel.Settle(), QByteArray());
     QCOMPARE(line.Settle(), QByteArray());
     QVERIFY(catcher.boxes.isEmpty());
+}
+
+void tst_window::boxesShowTextLiterally()
+{
+    ModalCatcher catcher;
+    QList<Qt::TextFormat> formats;
+    catcher.whileOpen = [&](QMessageBox* box) { formats << box->textFormat(); };
+
+    ShowNotice(QStringLiteral("<h1>x</h1>"));
+    RunHandler([] { throw Exception(QStringLiteral("<h1>x</h1>")); });
+
+    QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+}
+
+void tst_window::randomFrameIsReadable()
+{
+    const auto restore = qScopeGuard([before = qApp->palette()] { qApp->setPalette(before); });
+    TForm1 form;
+    form.show();
+    form.Timer1Timer();
+    form.Timer2Timer();
+
+    // The desktop's theme turns dark under the running program.
+    for (const QPalette& theme : {qApp->palette(), QPalette(QColor(50, 50, 50))}) {
+        qApp->setPalette(theme);
+        QCoreApplication::processEvents();
+        for (const char* name : {"Edit2", "Edit4"}) {
+            QWidget* edit = Find<>(&form, name);
+            QVERIFY(!edit->isEnabled());
+            QVERIFY2(Contrast(edit->grab(edit->rect().adjusted(3, 3, -3, -3)).toImage()) >= 4.5,
+                     name);
+            QCOMPARE(edit->palette().color(QPalette::Text),
+                     theme.color(QPalette::Active, QPalette::WindowText));
+        }
+    }
+}
+
+void tst_window::groupFramesClearTheControls()
+{
+    TForm1 form;
+    form.show();
+    for (QGroupBox* group : form.findChildren<QGroupBox*>()) {
+        const QRect inside = group->childrenRect();
+        for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->hide();
+        QVERIFY2(Contrast(group->grab(inside).toImage()) == 1, qPrintable(group->objectName()));
+    }
+}
+
+void tst_window::listItemsShowWhole()
+{
+    TForm1 form;
+    form.show();
+    for (TComboBox* list : form.findChildren<TComboBox*>()) {
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            // Painting scrolls a text that does not fit, which moves its end with the cursor.
+            QLineEdit* edit = list->lineEdit();
+            const auto cursorAt = [edit](int position) {
+                edit->setCursorPosition(position);
+                edit->grab();
+                return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+            };
+            const int shown = cursorAt(list->Text().size()) - cursorAt(0);
+            QVERIFY2(shown >= edit->fontMetrics().horizontalAdvance(list->Text()) - 1,
+                     qPrintable(list->Text()));
+        }
+    }
 }
 
 QTEST_MAIN(tst_window)

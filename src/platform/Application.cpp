@@ -1,12 +1,19 @@
 #include "platform/Application.h"
 
+#include "platform/Placement.h"
+#include "platform/Termination.h"
+
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QMutex>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 Exception::Exception(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -32,14 +39,26 @@ QString WithFullStop(const QString& message)
     return message;
 }
 
-void ShowNotice(const QString& text)
+static void ShowBox(const char* name, QMessageBox::Icon icon, const QString& title,
+                    const QString& text)
 {
-    // No parent: the box centres on the screen, not on the window.
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("Notice"));
+    if (Terminating())
+        return;
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.setObjectName(QLatin1String(name));
+    // Failure texts quote what the operator typed.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // Room for the caption above a short text.
+    box.findChild<QDialogButtonBox*>()->setMinimumWidth(200);
+    CentreWhenShown(&box);
     box.exec();
+}
+
+void ShowNotice(const QString& text)
+{
+    ShowBox("Notice", QMessageBox::NoIcon, ApplicationTitle(), text);
 }
 
 static QString FailureText(const std::exception& failure)
@@ -49,10 +68,7 @@ static QString FailureText(const std::exception& failure)
 
 void ShowException(const std::exception& failure)
 {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), FailureText(failure),
-                    QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ErrorBox"));
-    box.exec();
+    ShowBox("ErrorBox", QMessageBox::Critical, ApplicationTitle(), FailureText(failure));
 }
 
 void RunHandler(const std::function<void()>& handler)
@@ -71,22 +87,67 @@ static QString ClassNameOf(const std::exception& failure)
     return QStringLiteral("std::exception");
 }
 
-int RunProgram(int& argc, char** argv, const std::function<QWidget*()>& makeForm)
+static void PrintStartUpFailure(const QString& text)
 {
-    QApplication app(argc, argv);
+    std::fprintf(stderr, "Application Error: %s\n", qPrintable(text));
+}
+
+// Without a display QApplication warns, advises to reinstall and aborts. Its warnings are held
+// back until it is known to have started.
+static std::unique_ptr<QApplication> StartToolkit(int& argc, char** argv)
+{
+    static QStringList warnings;
+    static QMutex warningsLock;
+    const QtMessageHandler usual = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtFatalMsg) {
+                PrintStartUpFailure(QStringLiteral("No display could be opened."));
+                std::_Exit(1);
+            }
+            const QMutexLocker locked(&warningsLock);
+            warnings << qFormatLogMessage(type, context, text);
+        });
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(usual);
+    const QMutexLocker locked(&warningsLock);
+    for (const QString& warning : std::as_const(warnings))
+        std::fprintf(stderr, "%s\n", qPrintable(warning));
+    return application;
+}
+
+// When the X server goes, as it may at log-off before any signal, Qt calls exit() on the spot and
+// no destructor runs. The window still gets its close event.
+static void CloseAtExit(QWidget* form)
+{
+    static const QPointer<QWidget> mainForm = form;
+    std::atexit([] {
+        QCloseEvent close;
+        if (mainForm)
+            QCoreApplication::sendEvent(mainForm, &close);
+    });
+}
+
+int RunProgram(char* programName, const std::function<QWidget*()>& makeForm)
+{
+    // Qt would obey options of its own.
+    int argc = 1;
+    char* argv[] = {programName, nullptr};
+    const std::unique_ptr<QApplication> application = StartToolkit(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vexaro.png")));
+
     std::unique_ptr<QWidget> form;
     try {
         form.reset(makeForm());
     } catch (const std::exception& failure) {
         const QString text = ClassNameOf(failure) + QStringLiteral(": ") + FailureText(failure);
-        std::fprintf(stderr, "Application Error: %s\n", qPrintable(text));
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text,
-                        QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("ApplicationError"));
-        box.exec();
+        PrintStartUpFailure(text);
+        ShowBox("ApplicationError", QMessageBox::Critical, QStringLiteral("Application Error"),
+                text);
         return 1;
     }
+    EndLoopsOnSignals();
+    CloseAtExit(form.get());
     form->show();
-    app.exec();
+    QApplication::exec();
     return 0;
 }

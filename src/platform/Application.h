@@ -30,15 +30,19 @@ QString ApplicationTitle();
 // and "refused." or "(x)" do not.
 QString WithFullStop(const QString& message);
 
-// Modal box, no icon, one "OK" that Enter and Esc both press.
+// Every box is modal, sits in the screen's centre and shows its text literally. None is shown
+// once the program has been told to end.
+
+// No icon, one "OK" that Enter and Esc both press.
 void ShowNotice(const QString& text);
 
-// Modal box with a stop icon; the caller carries on afterwards, nothing is undone.
+// A stop icon; the caller carries on afterwards, nothing is undone.
 void ShowException(const std::exception& failure);
 
 // Runs one event handler; a failure that escapes it goes to the default error display.
 void RunHandler(const std::function<void()>& handler);
 
-// Creates the application, builds the main window with makeForm, shows it centred and
-// runs the loop. Returns the exit code: 0 after a normal run, 1 when start-up failed.
-int RunProgram(int& argc, char** argv, const std::function<QWidget*()>& makeForm);
+// Creates the application, builds the main window with makeForm, shows it and runs the loop.
+// Returns the exit code: 0 after a normal run, 1 when start-up failed. Of the command line only
+// the program's name is used.
+int RunProgram(char* programName, const std::function<QWidget*()>& makeForm);

@@ -1,32 +1,70 @@
 #include "platform/ComboBox.h"
 
+#include "platform/Controls.h"
+
+#include <QAbstractItemView>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QProxyStyle>
+
+namespace {
+
+// The desktop's style with more room for the text: its own arrow cuts the widest items off.
+class NarrowArrowStyle : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        constexpr int Gain = 6;
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_ComboBox && part == SC_ComboBoxArrow)
+            rect.adjust(Gain, 0, 0, 0);
+        else if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+            rect.adjust(0, 0, Gain, 0);
+        return rect;
+    }
+};
+
+} // namespace
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
-    // When editing finishes (Return, the focus leaving, the drop-down opening) QComboBox
-    // selects the item the text names and reports it as activated. The operator picked
-    // nothing then, so that must raise no change: the guard is set before QComboBox's own
-    // handler of editingFinished runs and cleared after it.
-    auto* edit = new QLineEdit(this);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { m_finishingEdit = true; });
+    auto* edit = new TEdit(this);
     setLineEdit(edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { m_finishingEdit = false; });
-    setInsertPolicy(QComboBox::NoInsert);
+    // When an edit ends (Return, the focus leaving, the drop-down opening) QComboBox would select
+    // or add the item that the text names. The operator picked nothing then.
+    disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
+    disconnect(edit, &QLineEdit::returnPressed, this, nullptr);
+    auto* narrowArrow = new NarrowArrowStyle;
+    narrowArrow->setParent(this);
+    setStyle(narrowArrow);
     // Completion is done here, so that one keystroke makes exactly one change event.
     setCompleter(nullptr);
-    connect(this, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_itemIndex = index; });
-    connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::TextEdited);
-    connect(this, &QComboBox::activated, this, &TComboBox::Picked);
+    // The default lets the wheel take the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    view()->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, &TComboBox::TextEdited);
+    connect(this, &QComboBox::activated, this, &TComboBox::OnChange);
 }
 
 void TComboBox::SetTextWithoutItem(const QString& text)
 {
     setCurrentIndex(-1);
     setEditText(text);
+}
+
+void TComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // What is typed next replaces the text.
+    lineEdit()->selectAll();
+    HighlightSelection();
+}
+
+// Left alone, the drop-down starts from its first row when no item is selected.
+void TComboBox::HighlightSelection()
+{
+    view()->setCurrentIndex(model()->index(currentIndex(), 0));
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)
@@ -38,24 +76,71 @@ void TComboBox::keyPressEvent(QKeyEvent* event)
     m_typing = false;
 }
 
-void TComboBox::TextEdited(const QString& text)
+void TComboBox::wheelEvent(QWheelEvent* event)
 {
-    m_itemIndex = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (m_typing && !text.isEmpty() && lineEdit()->cursorPosition() == text.size()) {
-        const int completed = findText(text, Qt::MatchStartsWith);
-        if (completed >= 0) {
-            const QString item = itemText(completed);
-            lineEdit()->setText(item);
-            lineEdit()->setSelection(text.size(), item.size() - text.size());
-            m_itemIndex = completed;
-        }
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
+// The open drop-down gets every key, and would take the typed ones for a search of its own.
+bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::ShortcutOverride) || watched != view())
+        return QComboBox::eventFilter(watched, event);
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Qt would pick at the shortcut stage, leaving the press itself to the window.
+        if (press)
+            PickHighlighted();
+        break;
+    default:
+        if (press)
+            keyPressEvent(key);
     }
+    event->accept();
+    return true;
+}
+
+void TComboBox::PickHighlighted()
+{
+    const QModelIndexList highlighted = view()->selectionModel()->selectedIndexes();
+    hidePopup();
+    if (highlighted.isEmpty())
+        return;
+    setCurrentIndex(highlighted.first().row());
     emit OnChange();
 }
 
-void TComboBox::Picked(int index)
+void TComboBox::TextEdited(const QString& text)
 {
-    m_itemIndex = index;
-    if (!m_finishingEdit)
-        emit OnChange();
+    QLineEdit* edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    int index = findText(text);
+    if (index < 0 && m_typing && !text.isEmpty() && cursor == text.size())
+        index = findText(text, Qt::MatchStartsWith);
+
+    if (index >= 0) {
+        setCurrentIndex(index);
+        edit->setSelection(cursor, int(edit->text().size() - text.size()));
+    } else if (currentIndex() >= 0) {
+        SetTextWithoutItem(text);
+        edit->setCursorPosition(cursor);
+    }
+    HighlightSelection();
+    emit OnChange();
 }

@@ -3,7 +3,8 @@
 // The window's drop-down list: an editable text with items it never adds to. It raises
 // OnChange once for every edit of its text and once for every pick, the item already
 // selected included, and ItemIndex tells which item the text is: the picked one, the one
-// the typed text completed to, or -1 while the text matches no item.
+// the typed text completed to, or -1 while the text matches no item. That one selection is
+// also what the arrow keys, the wheel and the drop-down start from.
 
 #include <QComboBox>
 
@@ -16,21 +17,23 @@ class TComboBox : public QComboBox
 public:
     explicit TComboBox(QWidget* parent = nullptr);
 
-    int ItemIndex() const { return m_itemIndex; }
+    int ItemIndex() const { return currentIndex(); }
     QString Text() const { return currentText(); }
     void SetTextWithoutItem(const QString& text);
+    void showPopup() override;
 
 signals:
     void OnChange();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TextEdited(const QString& text);
-    void Picked(int index);
+    void HighlightSelection();
+    void PickHighlighted();
 
-    int m_itemIndex = -1;
     bool m_typing = false;
-    bool m_finishingEdit = false;
 };

@@ -22,6 +22,19 @@ AnsiString ToAnsi(const QString& text)
     return bytes;
 }
 
+QString WithCharacterAt(QString text, int position, char character)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() &&
+                          text.at(at + 1).isLowSurrogate();
+        const int units = pair ? 2 : 1;
+        if (--position == 0)
+            return text.replace(at, units, QLatin1Char(character));
+        at += units;
+    }
+    return text;
+}
+
 int RandomBelow(int n)
 {
     RandSeed = RandSeed * 134775813u + 1u;

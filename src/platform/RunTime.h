@@ -13,6 +13,10 @@ using AnsiString = QByteArray;
 // Characters outside Windows-1252 become '?', so the text keeps one byte per character.
 AnsiString ToAnsi(const QString& text);
 
+// Positions count from 1, in the characters that ToAnsi makes bytes of. A text too short to have
+// the position comes back as it is.
+QString WithCharacterAt(QString text, int position, char character);
+
 // The generator's whole state. It starts at 0 in every run and nothing reseeds it, so
 // every run draws the same sequence.
 extern quint32 RandSeed;

@@ -4,8 +4,12 @@
 // Setting Open true asks for the port while none is chosen and fires OnPortOpen inside
 // the call; setting it false drops what has not gone out and fires OnPortClose inside
 // the call. SendText queues a text whole or refuses it whole and never waits for the line.
+//
+// A device that dies fails one send, which closes it: Open then reads false, but OnPortClose
+// waits until Open is set false.
 
 #include "platform/Application.h"
+#include "platform/Posix.h"
 #include "platform/RunTime.h"
 
 #include <QObject>
@@ -46,11 +50,16 @@ signals:
 private:
     void OpenPort();
     void ClosePort();
-    QString OpenFailure() const;
+    void ReleaseDevice();
+    void NoteFailure(QSerialPort::SerialPortError error);
+    QString Device() const;
+    QString OpenFailureReason() const;
 
     QWidget* m_owner;
-    QSerialPort m_port;
-    // Set when the device has failed while open; each later send reports it instead of
-    // queueing bytes that can never go out.
+    QSerialPort m_port{this};
+    // Holds the device's flock while the port is open.
+    Descriptor m_claim;
+    // Why the open device stopped working, until a send reports it.
     QString m_deviceFailure;
+    bool m_closeEventDue = false;
 };

@@ -1,51 +1,27 @@
 #include "platform/TIdTCPClient.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/HostLookUp.h"
+#include "platform/Termination.h"
 
-#include <netdb.h>
+#include <cerrno>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
-static QString SystemReason(int error)
+// Returns 0 or an errno value.
+static int Connect(const Descriptor& socket, in_addr address, quint16 port)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A connect interrupted by a signal goes on in the background; wait for its outcome.
-static int FinishInterruptedConnect(int socket)
-{
-    pollfd entry{socket, POLLOUT, 0};
-    while (::poll(&entry, 1, -1) < 0) {
-        if (errno != EINTR)
-            return errno;
-    }
+    const sockaddr_in peer{AF_INET, htons(port), address, {}};
+    if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0)
+        return 0;
+    if (errno != EINPROGRESS)
+        return errno;
+    if (const int error = WaitUntilReady(socket.Get(), POLLOUT))
+        return error;
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
-        return errno;
-    return error;
-}
-
-static int ConnectTo(const addrinfo& address, int* error)
-{
-    const int socket =
-        ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
-    if (socket < 0) {
-        *error = errno;
-        return -1;
-    }
-    int result = ::connect(socket, address.ai_addr, address.ai_addrlen) == 0 ? 0 : errno;
-    if (result == EINTR)
-        result = FinishInterruptedConnect(socket);
-    if (result != 0) {
-        ::close(socket);
-        *error = result;
-        return -1;
-    }
-    return socket;
+    return ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) < 0 ? errno : error;
 }
 
 TIdTCPClient::TIdTCPClient(QObject* parent) : QObject(parent) {}
@@ -59,47 +35,45 @@ void TIdTCPClient::OpenConnection()
 {
     if (IsConnected())
         throw ESocketError(QStringLiteral("Already connected"));
-    const QString where = QStringLiteral("%1 port %2").arg(Host).arg(Port);
-    const AnsiString host = ToAnsi(Host);
-    if (host.isEmpty())
+    if (Host.isEmpty())
         throw ESocketError(QStringLiteral("Cannot connect: no host is given"));
-
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const AnsiString service = AnsiString::number(Port);
-    const int lookup = ::getaddrinfo(host.constData(), service.constData(), &hints, &found);
-    if (lookup != 0) {
-        const QString reason = lookup == EAI_SYSTEM ? SystemReason(errno)
-                                                    : QString::fromLocal8Bit(gai_strerror(lookup));
-        throw ESocketError(QStringLiteral("Cannot find host %1: %2").arg(Host, reason));
-    }
-    int error = 0;
-    for (const addrinfo* address = found; address && m_socket < 0; address = address->ai_next)
-        m_socket = ConnectTo(*address, &error);
-    ::freeaddrinfo(found);
-    if (m_socket < 0)
+    const HostAddresses addresses = LookUpHost(ToAnsi(Host));
+    if (addresses.found.empty()) {
+        // No host name is longer; a stray paste must not push the box's button off the screen.
         throw ESocketError(
-            QStringLiteral("Cannot connect to %1: %2").arg(where, SystemReason(error)));
-    emit OnConnected();
+            QStringLiteral("Cannot find host %1: %2").arg(Host.left(255), addresses.failure));
+    }
+
+    int error = 0;
+    for (const in_addr address : addresses.found) {
+        // Non-blocking, so that all the waiting is done in WaitUntilReady.
+        Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        error = socket.IsOpen() ? Connect(socket, address, Port) : errno;
+        if (error == 0) {
+            m_socket = std::move(socket);
+            emit OnConnected();
+            return;
+        }
+    }
+    throw ESocketError(QStringLiteral("Cannot connect to %1 port %2: %3")
+                           .arg(Host, QString::number(Port), SystemReason(error)));
 }
 
 void TIdTCPClient::SendText(const AnsiString& text)
 {
-    if (m_socket < 0)
+    if (!IsConnected())
         throw ESocketError(QStringLiteral("Not connected"));
     qsizetype sent = 0;
     while (sent < text.size()) {
         // MSG_NOSIGNAL: a reset peer must fail the send, not end the process.
-        const ssize_t written =
-            ::send(m_socket, text.constData() + sent, size_t(text.size() - sent), MSG_NOSIGNAL);
+        const ssize_t written = ::send(m_socket.Get(), text.constData() + sent,
+                                       size_t(text.size() - sent), MSG_NOSIGNAL);
         if (written >= 0) {
             sent += written;
             continue;
         }
-        const int error = errno;
-        if (error == EINTR)
+        const int error = errno == EAGAIN ? WaitUntilReady(m_socket.Get(), POLLOUT) : errno;
+        if (error == 0)
             continue;
         if (error == ECONNRESET || error == ECONNABORTED || error == EPIPE || error == ENOTCONN)
             CloseConnection();
@@ -114,9 +88,8 @@ void TIdTCPClient::SendLine(const AnsiString& text)
 
 void TIdTCPClient::CloseConnection()
 {
-    if (m_socket < 0)
+    if (!IsConnected())
         return;
-    ::shutdown(m_socket, SHUT_WR);
-    ::close(m_socket);
-    m_socket = -1;
+    ::shutdown(m_socket.Get(), SHUT_WR);
+    m_socket.Close();
 }

@@ -2,9 +2,11 @@
 
 // A blocking TCP client that only writes. It connects on the calling thread, never reads,
 // and notices a link the peer dropped only when a send fails: until then it still counts
-// as connected, which is what the window shows the operator.
+// as connected, which is what the window shows the operator. A call that blocks fails at once
+// when the program is told to end.
 
 #include "platform/Application.h"
+#include "platform/Posix.h"
 #include "platform/RunTime.h"
 
 #include <QObject>
@@ -32,7 +34,7 @@ public:
     // Blocks until the system reports the result; OnConnected fires inside the call.
     // Raises ESocketError with the host, the port and the system's reason.
     void OpenConnection();
-    bool IsConnected() const { return m_socket >= 0; }
+    bool IsConnected() const { return m_socket.IsOpen(); }
     // All bytes in one call; returns once the system has taken them. An empty text
     // sends nothing.
     void SendText(const AnsiString& text);
@@ -44,5 +46,5 @@ signals:
     void OnConnected();
 
 private:
-    int m_socket = -1;
+    Descriptor m_socket;
 };

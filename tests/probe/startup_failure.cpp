@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    return RunProgram(argc, argv, []() -> QWidget* {
+    return RunProgram(argv[0], []() -> QWidget* {
         QTimer::singleShot(0, [] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)

@@ -5,10 +5,10 @@
 
 #include <sys/socket.h>
 
-FakePanel::FakePanel(const QHostAddress& address)
+FakePanel::FakePanel(const QHostAddress& address, quint16 port)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FakePanel::Accept);
-    if (!m_server.listen(address, 0))
+    if (!m_server.listen(address, port))
         qFatal("FakePanel cannot listen on %s", qPrintable(address.toString()));
 }
 

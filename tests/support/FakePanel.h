@@ -17,7 +17,8 @@ class FakePanel : public QObject
     Q_OBJECT
 
 public:
-    explicit FakePanel(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")));
+    explicit FakePanel(const QHostAddress& address = QHostAddress(QStringLiteral("127.0.0.1")),
+                       quint16 port = 0);
     ~FakePanel() override;
 
     quint16 Port() const { return m_server.serverPort(); }

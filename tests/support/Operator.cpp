@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace Operator {
 
@@ -66,7 +67,14 @@ void Paste(const QWidget* form, const char* name, const QString& text)
 
 static QWindow* ActiveWindow()
 {
-    if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }))
+    QCoreApplication::processEvents();
+    // Offscreen, a drop-down becomes the active window and nobody hands that back when it closes.
+    QWindow* window = QGuiApplication::focusWindow();
+    if (window && !window->isVisible() && window->transientParent()) {
+        window->transientParent()->requestActivate();
+        QCoreApplication::processEvents();
+    }
+    if (!QGuiApplication::focusWindow())
         qFatal("no window takes the keys");
     return QGuiApplication::focusWindow();
 }

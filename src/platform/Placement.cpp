@@ -48,8 +48,9 @@ private:
         }
         QRect outer(QPoint(), client.grownBy(frame));
         outer.moveCenter(m_window->screen()->geometry().center());
-        m_window->resize(client);
-        m_window->move(outer.topLeft());
+        // Not resize() and move(): they ask for different X11 gravities, and the window manager
+        // may still go by the first when it gets the second.
+        m_window->setGeometry(outer.marginsRemoved(frame));
     }
 
     QWidget* m_window;
